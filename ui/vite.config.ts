@@ -1,20 +1,92 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
-import { resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const root = resolve(__dirname);
+const root = dirname(fileURLToPath(import.meta.url));
+const modules = resolve(root, '../node_modules');
+
+// The two chunks both pages share. A module joins a chunk when its path
+// (forward slashes) matches one of the chunk's patterns; later modules of the
+// bridge, localisation, palette, icons and shortcut display land in the right
+// chunk by living under these paths. The order of the entries is the order of
+// the modulepreload links in the pages.
+export const SHARED_CHUNKS: ReadonlyArray<{ name: string; paths: RegExp[] }> = [
+  {
+    name: 'telemetry',
+    paths: [
+      /\/node_modules\/(react|react-dom|scheduler)\//,
+      /\/node_modules\/@sentry(-internal)?\//,
+      /\/ui\/shared\/(shell|bridge)[^/]*$/,
+      /\/ui\/shared\/bridge\//,
+      /\/ui\/i18n\//,
+      // Vite's loader for on-demand modules and their style sheets.
+      /^\0vite\/preload-helper/,
+    ],
+  },
+  {
+    name: 'common',
+    paths: [
+      /\/node_modules\/lodash-es\//,
+      /\/node_modules\/lucide-react\//,
+      /\/ui\/shared\/hooks/,
+      /\/ui\/shared\/palette/,
+      /\/ui\/shared\/icons/,
+      /\/ui\/shared\/accelerator/,
+    ],
+  },
+];
+
+export function sharedChunkOf(moduleId: string): string | null {
+  const path = moduleId.replace(/\\/g, '/');
+  for (const chunk of SHARED_CHUNKS) {
+    if (chunk.paths.some((pattern) => pattern.test(path))) return chunk.name;
+  }
+  return null;
+}
+
+// Font packages name their files with a content hash of their own; the build
+// adds ours, so theirs is dropped to keep names short.
+function assetFileName(info: { names?: string[]; name?: string }): string {
+  const original = info.names?.[0] ?? info.name ?? '';
+  const base = original.replace(/\.[^.]*$/, '').replace(/-[0-9a-f]{32}$/, '');
+  return base ? `assets/${base}-[hash][extname]` : 'assets/[name]-[hash][extname]';
+}
 
 export default defineConfig({
   root,
   base: './',
   plugins: [react()],
+  resolve: {
+    alias: {
+      '@excalifont': resolve(modules, '@excalidraw/excalidraw/dist/prod/fonts/Excalifont'),
+      '@inter': resolve(modules, '@fontsource/inter/files'),
+    },
+  },
+  define: {
+    // Same report address as the native side; empty turns page reports off.
+    'import.meta.env.ORVANTA_CRASH_DSN': JSON.stringify(process.env.ORVANTA_CRASH_DSN ?? ''),
+  },
   build: {
     outDir: process.env.ORVANTA_UI_OUT ?? resolve(root, '../build/ui-dist'),
     emptyOutDir: true,
-    rollupOptions: {
+    // Every file is its own store entry: no fonts or images as data: URLs.
+    assetsInlineLimit: 0,
+    // The web view knows modulepreload; the polyfill would only add a chunk.
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
       input: {
         app: resolve(root, 'app.html'),
         settings: resolve(root, 'settings.html'),
+      },
+      output: {
+        assetFileNames: assetFileName,
+        codeSplitting: {
+          groups: SHARED_CHUNKS.map((chunk) => ({
+            name: chunk.name,
+            test: (id: string) => sharedChunkOf(id) === chunk.name,
+          })),
+        },
       },
     },
   },
