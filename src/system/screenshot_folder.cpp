@@ -1,0 +1,162 @@
+#include "system/screenshot_folder.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "system/text.hpp"
+
+namespace orvanta {
+namespace {
+
+std::string env_or_empty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The value of one line, quotes and backslash escapes removed; nothing when
+// the line is malformed.
+std::optional<std::string> unquote(std::string_view v) {
+    if (v.empty() || v.front() != '"') return std::string(v);
+    std::string out;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '"') return trim(v.substr(i + 1)).empty() ? std::optional<std::string>(out) : std::nullopt;
+        if (c == '\\' && i + 1 < v.size()) {
+            out += v[++i];
+            continue;
+        }
+        out += c;
+    }
+    return std::nullopt;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status make_dir(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return ok_status();
+    const int err = errno;
+    if (is_directory(path)) return ok_status();
+    return make_error(fmt::format("Could not create the folder {}: {}", path, std::strerror(err)));
+}
+
+}  // namespace
+
+UserDirsEnv UserDirsEnv::from_process() {
+    UserDirsEnv env;
+    env.home = env_or_empty("HOME");
+    if (env.home.empty()) {
+        std::vector<char> buf(16384);
+        struct passwd pw {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir) {
+            env.home = found->pw_dir;
+        }
+    }
+    env.xdg_config_home = env_or_empty("XDG_CONFIG_HOME");
+    env.tmpdir = env_or_empty("TMPDIR");
+    return env;
+}
+
+std::optional<std::string> parse_user_dirs(std::string_view text, std::string_view name, std::string_view home) {
+    const std::string key = fmt::format("XDG_{}_DIR", name);
+    std::optional<std::string> found;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || trim(line.substr(0, eq)) != key) continue;
+        auto value = unquote(trim(line.substr(eq + 1)));
+        if (!value) continue;
+        std::string path;
+        if (*value == "$HOME" || value->rfind("$HOME/", 0) == 0) {
+            if (home.empty()) continue;
+            path = std::string(home) + value->substr(5);
+        } else if (!value->empty() && value->front() == '/') {
+            path = *value;
+        } else {
+            continue;  // relative paths are not allowed by the format
+        }
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        found = path;  // a later line wins, as when the file is sourced
+    }
+    return found;
+}
+
+std::optional<std::string> xdg_user_dir(const UserDirsEnv& env, std::string_view name) {
+    std::filesystem::path config;
+    if (!env.xdg_config_home.empty() && env.xdg_config_home.front() == '/') {
+        config = env.xdg_config_home;
+    } else if (!env.home.empty()) {
+        config = std::filesystem::path(env.home) / ".config";
+    } else {
+        return std::nullopt;
+    }
+    std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_user_dirs(text.str(), name, env.home);
+}
+
+std::string temporary_folder(const UserDirsEnv& env) { return env.tmpdir.empty() ? "/tmp" : env.tmpdir; }
+
+Status create_dir_all(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty()) return ok_status();
+    if (::mkdir(p.c_str(), 0777) == 0) return ok_status();
+    if (errno == ENOENT) {
+        const std::string parent = std::filesystem::path(p).parent_path().string();
+        if (!parent.empty() && parent != p) {
+            if (auto s = create_dir_all(parent); !s) return s;
+        }
+    }
+    return make_dir(p);
+}
+
+std::string resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env) {
+    if (settings.is_object()) {
+        auto it = settings.find("screenshot_folder");
+        if (it != settings.end() && it->is_string()) {
+            const auto& stored = it->get_ref<const std::string&>();
+            struct stat st {};
+            if (!stored.empty() && ::stat(stored.c_str(), &st) == 0) return stored;
+        }
+    }
+    std::string base;
+    if (auto pictures = xdg_user_dir(env, "PICTURES")) {
+        base = *pictures;
+    } else if (auto downloads = xdg_user_dir(env, "DOWNLOAD")) {
+        base = *downloads;
+    } else {
+        base = temporary_folder(env);
+    }
+    const std::string candidate = (std::filesystem::path(base) / "Screenshots").string();
+    if (create_dir_all(candidate)) return lossy_utf8(candidate);
+    return lossy_utf8(base);
+}
+
+}  // namespace orvanta
