@@ -8,3 +8,5 @@ export * from './text';
 export * from './laser';
 export * from './selection';
 export * from './redraw';
+export * from './layer';
+export * from './painter';

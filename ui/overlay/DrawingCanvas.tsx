@@ -1,0 +1,93 @@
+import { useEffect, useLayoutEffect, useRef, type MouseEvent } from 'react';
+import { eventPoint, type ActiveFigureInfo, type EraserFigure, type Figure, type LaserFigure, type XY } from './figures';
+import { CanvasPainter } from './render/painter';
+
+export interface DrawingCanvasProps {
+  allFigures: readonly Figure[];
+  allLaserFigures: readonly LaserFigure[];
+  allEraserFigures: readonly EraserFigure[];
+  activeFigureInfo?: ActiveFigureInfo | null;
+  cursorType: string;
+  handleMouseDown: (point: XY) => void;
+  handleMouseMove: (point: XY) => void;
+  handleMouseUp: (point: XY) => void;
+  handleDoubleClick: (point: XY) => void;
+  /**
+   * Called after each redraw with the hue the last rainbow element ended
+   * at. It runs inside an animation frame: keep the value in a ref, not in
+   * state, or every frame renders the overlay again.
+   */
+  updateRainbowColorDeg: (hue: number) => void;
+}
+
+const SECONDARY_BUTTON = 2;
+
+export function DrawingCanvas(props: DrawingCanvasProps) {
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const painterRef = useRef<CanvasPainter | null>(null);
+  const latest = useRef(props);
+  latest.current = props;
+
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current;
+    if (!canvas) return undefined;
+    const painter = new CanvasPainter(canvas, (hue) => latest.current.updateRainbowColorDeg(hue));
+    painterRef.current = painter;
+    const scene = () => ({
+      figures: latest.current.allFigures,
+      lasers: latest.current.allLaserFigures,
+      trails: latest.current.allEraserFigures,
+      selection: latest.current.activeFigureInfo,
+    });
+    painter.setScene(scene());
+    if (!painter.resize()) painter.paintNow();
+
+    const onResize = () => {
+      painter.setScene(scene());
+      painter.resize();
+    };
+    // Text drawn before its face arrived was drawn with a fallback face.
+    const onFontsLoaded = () => painter.invalidate();
+    window.addEventListener('resize', onResize);
+    document.fonts?.addEventListener?.('loadingdone', onFontsLoaded);
+    return () => {
+      window.removeEventListener('resize', onResize);
+      document.fonts?.removeEventListener?.('loadingdone', onFontsLoaded);
+      painter.dispose();
+      painterRef.current = null;
+    };
+  }, []);
+
+  const { allFigures, allLaserFigures, allEraserFigures, activeFigureInfo } = props;
+  const mounted = useRef(false);
+  useEffect(() => {
+    // The mount has drawn these lists already.
+    if (!mounted.current) {
+      mounted.current = true;
+      return;
+    }
+    painterRef.current?.setScene({ figures: allFigures, lasers: allLaserFigures, trails: allEraserFigures, selection: activeFigureInfo });
+  }, [allFigures, allLaserFigures, allEraserFigures, activeFigureInfo]);
+
+  const onMouseDown = (event: MouseEvent<HTMLCanvasElement>) => {
+    // Pressing must not move keyboard focus: an open text editor keeps it.
+    event.preventDefault();
+    if (event.button === SECONDARY_BUTTON) return;
+    latest.current.handleMouseDown(eventPoint(event));
+  };
+
+  return (
+    <canvas
+      id="canvas"
+      ref={canvasRef}
+      style={{ cursor: props.cursorType }}
+      onMouseDown={onMouseDown}
+      onMouseMove={(event) => latest.current.handleMouseMove(eventPoint(event))}
+      onMouseUp={(event) => latest.current.handleMouseUp(eventPoint(event))}
+      onDoubleClick={(event) => latest.current.handleDoubleClick(eventPoint(event))}
+      onContextMenu={(event) => event.preventDefault()}
+    />
+  );
+}
+
+export default DrawingCanvas;
