@@ -1,0 +1,31 @@
+#pragma once
+// The one door the update check has to the network. The shell's curl client
+// implements it; tests hand in a fake that answers from a table.
+#include <chrono>
+#include <string>
+
+#include "util/result.hpp"
+
+namespace orvanta {
+
+// Zero means no limit for either value.
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{0};
+    std::chrono::milliseconds total{0};
+};
+
+// Any status code the server sent, 2xx or not; transport failures (no
+// connection, name resolution, TLS, time limit) are errors instead.
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+};
+
+class HttpPort {
+public:
+    virtual ~HttpPort() = default;
+    // Safe to call from several threads at once.
+    virtual Result<HttpResponse> get(const std::string& url, const HttpTimeouts& timeouts) = 0;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,47 @@
+#pragma once
+// The start-up task and the answer of check_for_updates. Both reach the
+// shell only through the ports given to them, so they run in tests without
+// windows, timers or network.
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/app_state.hpp"
+#include "update_check/http_port.hpp"
+
+namespace orvanta::update_check {
+
+// {currentVersion, downloadUrl, latestVersion}: the payload of
+// `update_available`.
+nlohmann::json update_available_payload(std::string_view running_version, std::string_view latest_version,
+                                        std::string_view api_base_url);
+
+// The reply object of check_for_updates; never an error. A null client
+// counts as no answer.
+nlohmann::json check_for_updates_answer(HttpPort* http, std::string_view api_base_url,
+                                        std::string_view running_version);
+
+// The same for the command's task, reading the client and base URL from the
+// application state (null when it is not registered: no answer).
+nlohmann::json check_for_updates_task(const AppState* state, std::string_view running_version);
+
+struct StartupCheckPorts {
+    // Blocks the calling worker for the given time.
+    std::function<void(std::chrono::milliseconds)> sleep;
+    // The registered application state, or null.
+    std::function<const AppState*()> find_state;
+    // Sends `update_available` with the payload to "main"; failures are ignored.
+    std::function<void(const nlohmann::json& payload)> emit_update_available;
+    // broadcast_settings; its result is ignored.
+    std::function<void()> broadcast_settings;
+};
+
+inline constexpr std::chrono::milliseconds kStartupDelay{500};
+
+// Runs on a worker: waits, announces a newer version, then broadcasts the
+// settings once the version request has ended (however it ended).
+void startup_checks(const StartupCheckPorts& ports, std::string_view running_version);
+
+}  // namespace orvanta::update_check

@@ -1,0 +1,177 @@
+#include "update_check/update_check.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fake_http.hpp"
+#include "update_check/api_base_url.hpp"
+#include "update_check/latest_version.hpp"
+
+namespace orvanta::update_check {
+namespace {
+
+using orvanta::testing::answer;
+using orvanta::testing::FakeHttp;
+
+constexpr const char* kRunning = "1.1.101";
+constexpr const char* kBase = "http://127.0.0.1:9";
+
+std::string reply_text(const nlohmann::json& reply) { return reply.dump(); }
+
+TEST(LatestVersionResponse, ReadsAppVersionFromAnObject) {
+    struct Case {
+        const char* body;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {
+        {R"({"appVersion":"1.2.0"})", "1.2.0"},
+        {" \n{\"appVersion\" : \"1.2.0\"}\r\n\t", "1.2.0"},
+        {R"({"name":"x","appVersion":" 1.2 ","appVersionOld":1,"extra":{"appVersion":5}})", " 1.2 "},
+        {R"({"appVersion":"caf\u00e9"})", "caf\xC3\xA9"},
+        {R"({"appVersion":""})", ""},
+        {R"({"appVersion":"1.2.0","appVersion":"1.3.0"})", std::nullopt},
+        {R"({"appVersion":"1.2.0","appVersion":7})", std::nullopt},
+        {R"({"appVersion":1.2})", std::nullopt},
+        {R"({"appVersion":null})", std::nullopt},
+        {R"({"appVersion":["1.2"]})", std::nullopt},
+        {R"({"appVersion":{"v":"1.2"}})", std::nullopt},
+        {R"({"version":"1.2.0"})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"(["1.2.0"])", std::nullopt},
+        {R"("1.2.0")", std::nullopt},
+        {R"({"appVersion":"1.2.0"} x)", std::nullopt},
+        {R"({"appVersion":"1.2.0"}{})", std::nullopt},
+        {"\xEF\xBB\xBF{\"appVersion\":\"1.2.0\"}", std::nullopt},
+        {"<!DOCTYPE html><html><body>Not here</body></html>", std::nullopt},
+        {"", std::nullopt},
+        {"{\"appVersion\":\"\xFF\"}", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_latest_version_response(c.body), c.version) << c.body;
+}
+
+TEST(FetchLatestVersion, AsksTheServiceWithBoundedTimeouts) {
+    FakeHttp http(answer(200, R"({"appVersion":"1.2.0"})"));
+    EXPECT_EQ(fetch_latest_version(http, kBase), "1.2.0");
+    ASSERT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(http.urls[0], "http://127.0.0.1:9/api/app/version");
+    EXPECT_EQ(http.last_timeouts.connect, std::chrono::seconds(5));
+    EXPECT_EQ(http.last_timeouts.total, std::chrono::seconds(15));
+}
+
+TEST(FetchLatestVersion, OnlyA2xxAnswerCounts) {
+    const std::string body = R"({"appVersion":"1.2.0"})";
+    for (const long status : {200L, 203L, 299L}) {
+        FakeHttp http(answer(status, body));
+        EXPECT_EQ(fetch_latest_version(http, kBase), "1.2.0") << status;
+    }
+    for (const long status : {199L, 300L, 304L, 404L, 500L}) {
+        FakeHttp http(answer(status, body));
+        EXPECT_EQ(fetch_latest_version(http, kBase), std::nullopt) << status;
+    }
+    FakeHttp unreachable(make_error("Could not resolve host: orvanta.invalid"));
+    EXPECT_EQ(fetch_latest_version(unreachable, kBase), std::nullopt);
+}
+
+TEST(ApiBaseUrl, IsUsedExactlyAsGiven) {
+    FakeHttp http(answer(200, R"({"appVersion":"1.2.0"})"));
+    const auto reply = check_for_updates_answer(&http, "http://stub/", kRunning);
+    EXPECT_EQ(http.urls.at(0), "http://stub//api/app/version");
+    EXPECT_EQ(reply.at("downloadUrl"), "http://stub//download");
+
+    EXPECT_EQ(resolve_api_base_url("http://stub/"), "http://stub/");
+    EXPECT_EQ(resolve_api_base_url(" http://stub "), " http://stub ");
+    EXPECT_EQ(resolve_api_base_url(""), "");
+    EXPECT_EQ(resolve_api_base_url(nullptr), builtin_service_origin());
+    EXPECT_EQ(resolve_api_base_url("http://stub/\xFF"), builtin_service_origin());
+    EXPECT_EQ(resolve_api_base_url("http://\xED\xA0\x80"), builtin_service_origin());  // a lone surrogate
+    EXPECT_EQ(builtin_service_origin(), "https://orvanta.invalid");
+}
+
+TEST(CheckForUpdatesAnswer, HasTheExactReplyBytes) {
+    struct Case {
+        Result<HttpResponse> response;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {answer(200, R"({"appVersion":"1.2.0"})"),
+         R"({"currentVersion":"1.1.101","downloadUrl":"http://127.0.0.1:9/download","latestVersion":"1.2.0","status":"update_available"})"},
+        {answer(200, R"({"appVersion":"1.1.101.0"})"),
+         R"({"currentVersion":"1.1.101","downloadUrl":"http://127.0.0.1:9/download","latestVersion":"1.1.101.0","status":"up_to_date"})"},
+        {answer(200, R"({"appVersion":"x\"y"})"),
+         R"({"currentVersion":"1.1.101","downloadUrl":"http://127.0.0.1:9/download","latestVersion":"x\"y","status":"update_available"})"},
+        {answer(404, R"({"appVersion":"1.2.0"})"), R"({"currentVersion":"1.1.101","status":"unavailable"})"},
+        {answer(500, ""), R"({"currentVersion":"1.1.101","status":"unavailable"})"},
+        {answer(200, "<html>maintenance</html>"), R"({"currentVersion":"1.1.101","status":"unavailable"})"},
+        {answer(200, R"({"latest":"1.2.0"})"), R"({"currentVersion":"1.1.101","status":"unavailable"})"},
+        {make_error("Operation timed out after 15000 milliseconds"),
+         R"({"currentVersion":"1.1.101","status":"unavailable"})"},
+    };
+    for (const auto& c : cases) {
+        FakeHttp http(c.response);
+        EXPECT_EQ(reply_text(check_for_updates_answer(&http, kBase, kRunning)), c.reply);
+    }
+}
+
+TEST(CheckForUpdatesTask, ReadsClientAndBaseFromTheState) {
+    AppState state;
+    state.api_base_url = kBase;
+    auto http = std::make_shared<FakeHttp>(answer(200, R"({"appVersion":"1.1.100"})"));
+    state.http_client = http;
+    EXPECT_EQ(check_for_updates_task(&state, kRunning).at("status"), "up_to_date");
+    EXPECT_EQ(http->urls.at(0), "http://127.0.0.1:9/api/app/version");
+    EXPECT_EQ(reply_text(check_for_updates_task(nullptr, kRunning)),
+              R"({"currentVersion":"1.1.101","status":"unavailable"})");
+}
+
+class StartupChecks : public ::testing::Test {
+protected:
+    StartupCheckPorts ports() {
+        StartupCheckPorts p;
+        p.sleep = [this](std::chrono::milliseconds d) { log.push_back("sleep " + std::to_string(d.count())); };
+        p.find_state = [this]() -> const AppState* {
+            log.push_back("find_state");
+            return state_present ? &state : nullptr;
+        };
+        p.emit_update_available = [this](const nlohmann::json& payload) { log.push_back("emit " + payload.dump()); };
+        p.broadcast_settings = [this] { log.push_back("broadcast"); };
+        return p;
+    }
+    void serve(Result<HttpResponse> response) {
+        auto http = std::make_shared<FakeHttp>(std::move(response));
+        state.http_client = http;
+        state.api_base_url = kBase;
+    }
+
+    AppState state;
+    bool state_present = true;
+    std::vector<std::string> log;
+};
+
+TEST_F(StartupChecks, AnnouncesANewerVersionThenBroadcasts) {
+    serve(answer(200, R"({"appVersion":"1.2.0"})"));
+    startup_checks(ports(), kRunning);
+    EXPECT_THAT(log, ::testing::ElementsAre(
+                         "sleep 500", "find_state",
+                         R"(emit {"currentVersion":"1.1.101","downloadUrl":"http://127.0.0.1:9/download","latestVersion":"1.2.0"})",
+                         "broadcast"));
+}
+
+TEST_F(StartupChecks, BroadcastsWithoutAnnouncingWhenNothingNewer) {
+    const Result<HttpResponse> responses[] = {answer(200, R"({"appVersion":"1.1.101"})"), answer(500, "oops"),
+                                              make_error("Couldn't connect to server")};
+    for (const auto& response : responses) {
+        log.clear();
+        serve(response);
+        startup_checks(ports(), kRunning);
+        EXPECT_THAT(log, ::testing::ElementsAre("sleep 500", "find_state", "broadcast"));
+    }
+}
+
+TEST_F(StartupChecks, EndsQuietlyWithoutState) {
+    state_present = false;
+    startup_checks(ports(), kRunning);
+    EXPECT_THAT(log, ::testing::ElementsAre("sleep 500", "find_state"));
+}
+
+}  // namespace
+}  // namespace orvanta::update_check
