@@ -1,0 +1,134 @@
+#include "lib/command_context.hpp"
+
+#include <cstdlib>
+#include <thread>
+
+#include "commands/reply.hpp"
+#include "lib/app.hpp"
+#include "lib/shell_window_host.hpp"
+#include "lib/tray_ports.hpp"
+#include "lib/windows.hpp"
+#include "shell/main_thread.hpp"
+#include "shell/runtime.hpp"
+#include "shell/shell.hpp"
+#include "system/autostart.hpp"
+#include "system/folder_chooser.hpp"
+#include "system/url_opener.hpp"
+
+namespace orvanta {
+namespace {
+
+class ShellWindows final : public WindowPort {
+public:
+    explicit ShellWindows(AppState& state) : state_(state) {}
+    Status show_main_window() override { return orvanta::show_main_window(shell_window_host(), &state_); }
+    Status hide_main_window() override { return orvanta::hide_main_window(shell_window_host(), &state_); }
+    Status toggle_main_window() override { return orvanta::toggle_main_window(shell_window_host(), &state_); }
+    Status hide_settings_window() override { return orvanta::hide_settings_window(shell_window_host()); }
+    void open_settings_window(std::string tab) override {
+        orvanta::open_settings_window(shell_window_host(), &state_, std::move(tab));
+    }
+    Status close_window(std::string_view label) override {
+        std::string name(label);
+        if (!shell::window_exists(name)) return ok_status();
+        return shell::close_window(name);
+    }
+    void exit_app(int code) override { shell::request_exit(code); }
+
+private:
+    AppState& state_;
+};
+
+class ShellEvents final : public EmitPort {
+public:
+    Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) override {
+        std::string name(label);
+        if (!shell::window_exists(name)) return ok_status();
+        return shell::emit_to(name, std::string(event), commands::compact_json(payload));
+    }
+};
+
+class RuntimeExecutor final : public Executor {
+public:
+    void spawn(std::function<void()> task) override { shell::spawn_task(std::move(task)); }
+};
+
+class GlibMainThread final : public MainThread {
+public:
+    void post(std::function<void()> work) override { shell::post_to_main(std::move(work)); }
+};
+
+class SystemClock final : public Clock {
+public:
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+    std::chrono::system_clock::time_point wall_now() const override { return std::chrono::system_clock::now(); }
+    void sleep_for(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+class GtkDialogs final : public Dialogs {
+public:
+    void choose_folder(std::string title,
+                       std::function<void(std::optional<std::filesystem::path>)> done) override {
+        orvanta::choose_folder(nullptr, title, [done = std::move(done)](std::optional<std::string> folder) {
+            if (folder) done(std::filesystem::path(*folder));
+            else done(std::nullopt);
+        });
+    }
+};
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    Status open_url(std::string_view url) override {
+        return open_external_url(std::string(url), launch_default_handler);
+    }
+};
+
+class DesktopAutostart final : public Autostart {
+public:
+    Status enable() override {
+        auto exe = current_executable_path();
+        if (!exe.ok()) return make_error(exe.error());
+        return XdgAutostart(default_config_dir(), "Orvanta", *exe).enable();
+    }
+    Status disable() override {
+        auto exe = current_executable_path();
+        return XdgAutostart(default_config_dir(), "Orvanta", exe.ok() ? *exe : std::string()).disable();
+    }
+};
+
+class ProcessEnv final : public Env {
+public:
+    std::optional<std::string> get(const char* name) const override {
+        const char* value = std::getenv(name);
+        if (!value) return std::nullopt;
+        return std::string(value);
+    }
+};
+
+struct RealPorts {
+    explicit RealPorts(AppState& state)
+        : windows(state),
+          context{state,     windows, events, tray_port(), shortcut_port(), executor, main_thread,
+                  clock,     dialogs, opener, autostart,   env} {}
+    ShellWindows windows;
+    ShellEvents events;
+    RuntimeExecutor executor;
+    GlibMainThread main_thread;
+    SystemClock clock;
+    GtkDialogs dialogs;
+    DesktopUrlOpener opener;
+    DesktopAutostart autostart;
+    ProcessEnv env;
+    CommandContext context;
+};
+
+}  // namespace
+
+CommandContext* find_command_context() {
+    AppState* state = find_app_state();
+    if (!state) return nullptr;
+    static RealPorts* ports = new RealPorts(*state);  // lives as long as the process
+    return &ports->context;
+}
+
+}  // namespace orvanta

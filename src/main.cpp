@@ -1,0 +1,3 @@
+#include "lib/run_app.hpp"
+
+int main() { return orvanta::app_main(); }

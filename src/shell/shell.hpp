@@ -1,0 +1,108 @@
+#pragma once
+// Our web-view shell: GTK windows holding one web view each, addressed by
+// label; the app-local scheme that serves the embedded pages; the command
+// bridge (page -> native, one reply per call) and event delivery (native ->
+// page). Nothing here knows about settings or drawing.
+//
+// Every operation may be called from any thread: off the main thread it is
+// carried out on the main loop, and the caller waits for its answer.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.hpp"
+
+namespace orvanta::shell {
+
+inline constexpr std::string_view kScheme = "orvanta";
+inline constexpr std::string_view kOrigin = "orvanta://localhost";
+
+struct ServedAsset {
+    std::string bytes;
+    std::string content_type;
+    std::optional<std::string> content_security_policy;
+};
+// Looks up a request path ("/app.html"; query and fragment already removed).
+using AssetResolver = std::function<std::optional<ServedAsset>(std::string_view path)>;
+
+struct WindowSpec {
+    std::string label;
+    std::string page;  // asset key without the leading "/", e.g. "app.html"
+    std::string title;
+    int width = 800;  // logical pixels
+    int height = 600;
+    std::optional<std::pair<int, int>> position;  // logical; none = centred on the primary work area
+    bool resizable = true;
+    bool visible = false;
+    bool transparent = false;
+    bool decorations = true;
+    bool always_on_top = false;
+    bool skip_taskbar = false;
+};
+
+// In physical pixels.
+struct Monitor {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+};
+
+// The answer channel of one page command. Answers exactly once, always on
+// the main thread; if it is dropped unanswered, the page's promise rejects.
+class Reply {
+public:
+    virtual ~Reply() = default;
+    virtual void resolve_json(std::string json_text) = 0;
+    virtual void reject(std::string message) = 0;
+};
+
+using CommandHandler = std::function<void(const std::string& label, const std::string& command,
+                                          const std::string& args_json, std::unique_ptr<Reply> reply)>;
+
+struct ShellConfig {
+    std::string app_name;
+    AssetResolver assets;
+    CommandHandler commands;
+    // Runs once on the main thread when the loop is ready; an error is fatal.
+    std::function<Status()> setup;
+    // A failure the shell cannot recover from (setup failed). Must not return.
+    std::function<void(const std::string&)> fatal;
+    // Opens a URL with the desktop's default handler.
+    std::function<void(const std::string&)> open_url;
+    // 32 x 32 RGBA, rows top to bottom; empty for none.
+    std::vector<std::uint8_t> icon_rgba;
+};
+
+// Initialises GTK and runs the main loop until request_exit; gives the exit
+// code, or an error when the application cannot be started at all.
+Result<int> run(ShellConfig config);
+void request_exit(int code);
+
+Status build_window(const WindowSpec& spec);
+bool window_exists(const std::string& label);
+Status show(const std::string& label);
+Status hide(const std::string& label);
+Status focus(const std::string& label);  // raises, gives the keyboard focus, shows a hidden window
+Result<bool> is_visible(const std::string& label);
+Status set_always_on_top(const std::string& label, bool on);
+Status set_visible_on_all_workspaces(const std::string& label, bool on);
+Status set_skip_taskbar(const std::string& label, bool on);
+Result<std::optional<Monitor>> current_monitor(const std::string& label);
+Result<std::optional<Monitor>> primary_monitor();
+Status set_position(const std::string& label, int x, int y);  // physical
+Status set_size(const std::string& label, int width, int height);  // physical
+Status close_window(const std::string& label);
+// Sends an event to the page of a window: the name and the payload's JSON
+// text travel as arguments of a function call, never as script source.
+Status emit_to(const std::string& label, const std::string& event, const std::string& payload_json);
+
+// Whether a URL may go to the desktop's default handler from a page link.
+bool is_external_url_allowed(std::string_view url);
+
+}  // namespace orvanta::shell

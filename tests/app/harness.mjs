@@ -1,0 +1,107 @@
+// Small helpers for driving the real program: a private HOME per run, the
+// program's output collected, and waits that always have a limit.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export function sh(cmd, args, opts = {}) {
+  return new Promise((resolve) => {
+    execFile(cmd, args, { timeout: 15000, ...opts }, (error, stdout, stderr) => {
+      resolve({ code: error ? (error.code ?? 1) : 0, stdout: String(stdout), stderr: String(stderr) });
+    });
+  });
+}
+
+export async function waitFor(what, check, { timeout = 20000, interval = 100 } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last) return last;
+    await new Promise((r) => setTimeout(r, interval));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+export class Program {
+  constructor(binary, { env = {}, home } = {}) {
+    this.home = home ?? mkdtempSync(join(tmpdir(), 'orvanta-app-'));
+    this.ownsHome = !home;
+    for (const d of ['.config', '.cache', '.local/share', 'tmp']) mkdirSync(join(this.home, d), { recursive: true });
+    this.stdout = '';
+    this.stderr = '';
+    this.exit = null;
+    this.child = spawn(binary, [], {
+      env: {
+        ...process.env,
+        HOME: this.home,
+        XDG_CONFIG_HOME: join(this.home, '.config'),
+        XDG_CACHE_HOME: join(this.home, '.cache'),
+        XDG_DATA_HOME: join(this.home, '.local/share'),
+        TMPDIR: join(this.home, 'tmp'),
+        ORVANTA_API_BASE_URL: 'http://127.0.0.1:9',
+        LANG: 'C.UTF-8',
+        NO_AT_BRIDGE: '1',
+        GTK_A11Y: 'none',
+        ...env,
+      },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    this.child.stdout.on('data', (d) => (this.stdout += d));
+    this.child.stderr.on('data', (d) => (this.stderr += d));
+    this.exited = new Promise((resolve) => {
+      this.child.on('exit', (code, signal) => {
+        this.exit = { code, signal };
+        resolve(this.exit);
+      });
+    });
+  }
+
+  get settingsPath() {
+    return join(this.home, '.config', 'br.kelbrin.orvanta', 'settings.json');
+  }
+
+  waitForOutput(text, timeout = 20000) {
+    return waitFor(`"${text}" on standard output`, () => this.stdout.includes(text), { timeout });
+  }
+
+  async stop() {
+    if (!this.exit) {
+      this.child.kill('SIGTERM');
+      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      await this.exited;
+      clearTimeout(timer);
+    }
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+    return this.exit;
+  }
+
+  describe() {
+    return `--- stdout\n${this.stdout.slice(-3000)}\n--- stderr\n${this.stderr.slice(-3000)}`;
+  }
+}
+
+// The X window id of the first mapped window with this exact title.
+export async function findWindow(title) {
+  const r = await sh('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+  const ids = r.stdout.split('\n').filter(Boolean);
+  return ids.length ? ids[0] : null;
+}
+
+export async function windowGeometry(id) {
+  const r = await sh('xwininfo', ['-id', id]);
+  const num = (label) => Number((r.stdout.match(new RegExp(`${label}:\\s+(-?\\d+)`)) ?? [])[1]);
+  return {
+    x: num('Absolute upper-left X'),
+    y: num('Absolute upper-left Y'),
+    width: num('Width'),
+    height: num('Height'),
+    mapped: /Map State: IsViewable/.test(r.stdout),
+  };
+}
+
+export async function windowProperty(id, name) {
+  const r = await sh('xprop', ['-id', id, name]);
+  return r.stdout;
+}
