@@ -4,18 +4,45 @@ import type { Figure } from '../figures';
 // What a settled figure's look depends on, besides its identity. Figures are
 // edited in place (moves, nudges, colour and width changes), so the layer
 // compares these on every frame; style changes that replace the record are
-// caught by identity.
-export function figureLookKey(f: Figure): string {
+// caught by identity. Kept as a flat list so the per-frame check allocates
+// nothing.
+const LOOK_FIELDS = 21;
+
+function writeLook(f: Figure, out: unknown[], at: number): void {
   const p = f.points;
   const n = p.length;
   const first = p[0];
   const mid = p[n >> 1];
   const last = p[n - 1];
-  return [
-    n, first?.[0], first?.[1], mid?.[0], mid?.[1], last?.[0], last?.[1],
-    f.colorIndex, f.color, f.highlighterColor, f.widthIndex, f.strokeWidth, f.rainbowColorDeg, f.rainbowSpeed,
-    f.lineStyle, f.scale, f.width, f.height, f.text, f.fontSize, f.fontFamily,
-  ].join('|');
+  out[at] = n;
+  out[at + 1] = first?.[0];
+  out[at + 2] = first?.[1];
+  out[at + 3] = mid?.[0];
+  out[at + 4] = mid?.[1];
+  out[at + 5] = last?.[0];
+  out[at + 6] = last?.[1];
+  out[at + 7] = f.colorIndex;
+  out[at + 8] = f.color;
+  out[at + 9] = f.highlighterColor;
+  out[at + 10] = f.widthIndex;
+  out[at + 11] = f.strokeWidth;
+  out[at + 12] = f.rainbowColorDeg;
+  out[at + 13] = f.rainbowSpeed;
+  out[at + 14] = f.lineStyle;
+  out[at + 15] = f.scale;
+  out[at + 16] = f.width;
+  out[at + 17] = f.height;
+  out[at + 18] = f.text;
+  out[at + 19] = f.fontSize;
+  out[at + 20] = f.fontFamily;
+}
+
+const probe: unknown[] = new Array(LOOK_FIELDS);
+
+function sameLook(f: Figure, looks: unknown[], at: number): boolean {
+  writeLook(f, probe, 0);
+  for (let k = 0; k < LOOK_FIELDS; k++) if (!Object.is(probe[k], looks[at + k])) return false;
+  return true;
 }
 
 export function paletteKey(): string {
@@ -32,7 +59,7 @@ export class SettledLayer {
   readonly canvas: HTMLCanvasElement;
   readonly ctx: CanvasRenderingContext2D;
   private figures: Figure[] = [];
-  private keys: string[] = [];
+  private looks: unknown[] = [];
   private points: unknown[] = [];
   private palette = '';
   /** The last hue a rainbow figure on the layer reported. */
@@ -62,7 +89,7 @@ export class SettledLayer {
     const n = Math.min(this.figures.length, figures.length);
     for (let i = 0; i < n; i++) {
       const f = figures[i];
-      if (f !== this.figures[i] || f.points !== this.points[i] || figureLookKey(f) !== this.keys[i]) return i;
+      if (f !== this.figures[i] || f.points !== this.points[i] || !sameLook(f, this.looks, i * LOOK_FIELDS)) return i;
     }
     return n;
   }
@@ -73,15 +100,15 @@ export class SettledLayer {
     this.ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
     this.ctx.restore();
     this.figures = [];
-    this.keys = [];
+    this.looks = [];
     this.points = [];
     this.hue = undefined;
     this.palette = palette;
   }
 
   append(figure: Figure): void {
+    writeLook(figure, this.looks, this.figures.length * LOOK_FIELDS);
     this.figures.push(figure);
-    this.keys.push(figureLookKey(figure));
     this.points.push(figure.points);
   }
 }
