@@ -1,0 +1,138 @@
+#pragma once
+// The doors through which command handlers reach the world outside this room.
+// The shell and system rooms hold the real implementations; tests hold fakes
+// that record calls and can be told to fail. Each interface stays small:
+// add a method when a handler needs one, not before.
+//
+// Every port may be called from the main thread; EmitPort, TrayPort, Executor,
+// MainThread and Clock also from worker threads (the screenshot task and the
+// start-up task run there).
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/app_state.hpp"
+#include "util/result.hpp"
+
+namespace orvanta {
+
+// The two windows, by the operations the window commands need. A window that
+// does not exist is never an error here.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+    // Show and focus the overlay; marks it visible.
+    virtual Status show_main_window() = 0;
+    // Hide the overlay; marks it hidden.
+    virtual Status hide_main_window() = 0;
+    virtual Status toggle_main_window() = 0;
+    virtual Status hide_settings_window() = 0;
+    // Returns at once; the window is shown from a thread of its own.
+    virtual void open_settings_window(std::string tab) = 0;
+    // Close the window with this label if it exists.
+    virtual Status close_window(std::string_view label) = 0;
+    // Ask the main loop to end with this exit code.
+    virtual void exit_app(int code) = 0;
+};
+
+// Sends one event to the page of one window. A label with no window behind
+// it reaches nobody and is no error.
+class EmitPort {
+public:
+    virtual ~EmitPort() = default;
+    virtual Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) = 0;
+};
+
+class TrayPort {
+public:
+    virtual ~TrayPort() = default;
+    // Relabel the tray items in the language of the current settings.
+    virtual Status refresh_tray_menu() = 0;
+};
+
+class ShortcutPort {
+public:
+    virtual ~ShortcutPort() = default;
+    // Release every global shortcut and grab the stored show/hide binding
+    // again; failures only mean that the shortcut does not work.
+    virtual void register_show_hide_shortcut() = 0;
+    // The primitives of a trial grab of one accelerator.
+    virtual bool is_registered(std::string_view accelerator) = 0;
+    virtual Status register_accelerator(std::string_view accelerator) = 0;
+    virtual Status unregister_accelerator(std::string_view accelerator) = 0;
+};
+
+// Runs a task on a worker thread; the caller never waits for it. A task the
+// executor cannot run is destroyed unrun.
+class Executor {
+public:
+    virtual ~Executor() = default;
+    virtual void spawn(std::function<void()> task) = 0;
+};
+
+class MainThread {
+public:
+    virtual ~MainThread() = default;
+    virtual void post(std::function<void()> work) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::chrono::steady_clock::time_point now() const = 0;
+    virtual std::chrono::system_clock::time_point wall_now() const = 0;
+    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Opens a folder chooser and returns at once; `done` runs on the main
+    // thread when it closes, with nothing when it was cancelled.
+    virtual void choose_folder(std::string title,
+                               std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // Starts the desktop's handler for the URL without waiting for it.
+    virtual Status open_url(std::string_view url) = 0;
+};
+
+class Autostart {
+public:
+    virtual ~Autostart() = default;
+    virtual Status enable() = 0;
+    virtual Status disable() = 0;
+};
+
+class Env {
+public:
+    virtual ~Env() = default;
+    virtual std::optional<std::string> get(const char* name) const = 0;
+};
+
+// What every handler is given: the one application record and the ports.
+// It lives as long as the application, so tasks may keep the reference.
+struct CommandContext {
+    AppState& state;
+    WindowPort& windows;
+    EmitPort& events;
+    TrayPort& tray;
+    ShortcutPort& shortcuts;
+    Executor& executor;
+    MainThread& main_thread;
+    Clock& clock;
+    Dialogs& dialogs;
+    UrlOpener& opener;
+    Autostart& autostart;
+    Env& env;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,240 @@
+#pragma once
+// Recording fakes of the command ports, and one application built of them.
+// Plain classes (no GoogleTest inside) so the fuzz targets can use them too.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/ports.hpp"
+#include "commands/reply.hpp"
+
+namespace orvanta::fakes {
+
+// What became of one call's reply. Outlives the Reply object itself, which
+// the dispatcher takes over.
+struct ReplyLog {
+    struct Answer {
+        bool resolved;
+        std::string text;  // compact JSON when resolved, the message when rejected
+    };
+    std::vector<Answer> answers;
+    bool destroyed = false;
+
+    std::size_t count() const { return answers.size(); }
+    bool resolved_with(const std::string& json_text) const {
+        return answers.size() == 1 && answers[0].resolved && answers[0].text == json_text;
+    }
+    bool rejected() const { return answers.size() == 1 && !answers[0].resolved; }
+    const std::string& text() const { return answers.at(0).text; }
+};
+
+class FakeReply : public commands::Reply {
+public:
+    explicit FakeReply(std::shared_ptr<ReplyLog> log) : log_(std::move(log)) {}
+    ~FakeReply() override { log_->destroyed = true; }
+    void resolve(const nlohmann::json& value) override {
+        log_->answers.push_back({true, commands::compact_json(value)});
+    }
+    void reject(std::string message) override { log_->answers.push_back({false, std::move(message)}); }
+
+private:
+    std::shared_ptr<ReplyLog> log_;
+};
+
+// A reply and the log that watches it.
+inline std::pair<std::unique_ptr<commands::Reply>, std::shared_ptr<ReplyLog>> make_reply() {
+    auto log = std::make_shared<ReplyLog>();
+    return {std::make_unique<FakeReply>(log), log};
+}
+
+class FakeWindows : public WindowPort {
+public:
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> failures;  // operation -> error text
+
+    Status show_main_window() override { return record("show_main_window"); }
+    Status hide_main_window() override { return record("hide_main_window"); }
+    Status toggle_main_window() override { return record("toggle_main_window"); }
+    Status hide_settings_window() override { return record("hide_settings_window"); }
+    void open_settings_window(std::string tab) override { calls.push_back("open_settings_window:" + tab); }
+    Status close_window(std::string_view label) override { return record("close_window:" + std::string(label)); }
+    void exit_app(int code) override { calls.push_back("exit_app:" + std::to_string(code)); }
+
+private:
+    Status record(const std::string& operation) {
+        calls.push_back(operation);
+        if (auto it = failures.find(operation); it != failures.end()) return make_error(it->second);
+        return ok_status();
+    }
+};
+
+class FakeEmit : public EmitPort {
+public:
+    struct Sent {
+        std::string event;
+        std::string label;
+        nlohmann::json payload;
+    };
+    std::vector<Sent> sent;
+    std::map<std::string, std::string> failing_labels;  // label -> error text
+
+    Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) override {
+        sent.push_back({std::string(event), std::string(label), payload});
+        if (auto it = failing_labels.find(std::string(label)); it != failing_labels.end()) {
+            return make_error(it->second);
+        }
+        return ok_status();
+    }
+};
+
+class FakeTray : public TrayPort {
+public:
+    int refreshes = 0;
+    std::optional<std::string> failure;
+    Status refresh_tray_menu() override {
+        ++refreshes;
+        if (failure) return make_error(*failure);
+        return ok_status();
+    }
+};
+
+class FakeShortcuts : public ShortcutPort {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> registered;
+    bool refuse_grabs = false;
+
+    void register_show_hide_shortcut() override { calls.push_back("register_show_hide_shortcut"); }
+    bool is_registered(std::string_view accelerator) override {
+        calls.push_back("is_registered:" + std::string(accelerator));
+        for (const auto& r : registered)
+            if (r == accelerator) return true;
+        return false;
+    }
+    Status register_accelerator(std::string_view accelerator) override {
+        calls.push_back("register:" + std::string(accelerator));
+        if (refuse_grabs) return make_error("the combination is taken");
+        registered.emplace_back(accelerator);
+        return ok_status();
+    }
+    Status unregister_accelerator(std::string_view accelerator) override {
+        calls.push_back("unregister:" + std::string(accelerator));
+        std::erase(registered, std::string(accelerator));
+        return ok_status();
+    }
+};
+
+// Queues tasks; the test decides when (and whether) they run.
+class FakeExecutor : public Executor {
+public:
+    std::deque<std::function<void()>> queued;
+    void spawn(std::function<void()> task) override { queued.push_back(std::move(task)); }
+    void run_all() {
+        while (!queued.empty()) {
+            auto task = std::move(queued.front());
+            queued.pop_front();
+            task();
+        }
+    }
+};
+
+class FakeMainThread : public MainThread {
+public:
+    std::deque<std::function<void()>> queued;
+    void post(std::function<void()> work) override { queued.push_back(std::move(work)); }
+    void run_all() {
+        while (!queued.empty()) {
+            auto work = std::move(queued.front());
+            queued.pop_front();
+            work();
+        }
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    std::chrono::steady_clock::time_point steady{};
+    std::chrono::system_clock::time_point wall{};
+    std::vector<std::chrono::milliseconds> sleeps;
+    std::chrono::steady_clock::time_point now() const override { return steady; }
+    std::chrono::system_clock::time_point wall_now() const override { return wall; }
+    void sleep_for(std::chrono::milliseconds duration) override {
+        sleeps.push_back(duration);
+        steady += duration;
+        wall += duration;
+    }
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    struct Open {
+        std::string title;
+        std::function<void(std::optional<std::filesystem::path>)> done;
+    };
+    std::vector<Open> opened;
+    void choose_folder(std::string title,
+                       std::function<void(std::optional<std::filesystem::path>)> done) override {
+        opened.push_back({std::move(title), std::move(done)});
+    }
+};
+
+class FakeUrlOpener : public UrlOpener {
+public:
+    std::vector<std::string> opened;
+    std::optional<std::string> failure;
+    Status open_url(std::string_view url) override {
+        opened.emplace_back(url);
+        if (failure) return make_error(*failure);
+        return ok_status();
+    }
+};
+
+class FakeAutostart : public Autostart {
+public:
+    std::vector<std::string> calls;
+    std::optional<std::string> failure;
+    Status enable() override { return record("enable"); }
+    Status disable() override { return record("disable"); }
+
+private:
+    Status record(const char* what) {
+        calls.emplace_back(what);
+        if (failure) return make_error(*failure);
+        return ok_status();
+    }
+};
+
+class FakeEnv : public Env {
+public:
+    std::map<std::string, std::string> vars;
+    std::optional<std::string> get(const char* name) const override {
+        if (auto it = vars.find(name); it != vars.end()) return it->second;
+        return std::nullopt;
+    }
+};
+
+// One application of fakes with its command context.
+struct FakeApp {
+    AppState state;
+    FakeWindows windows;
+    FakeEmit events;
+    FakeTray tray;
+    FakeShortcuts shortcuts;
+    FakeExecutor executor;
+    FakeMainThread main_thread;
+    FakeClock clock;
+    FakeDialogs dialogs;
+    FakeUrlOpener opener;
+    FakeAutostart autostart;
+    FakeEnv env;
+    CommandContext ctx{state,    windows, events,  tray,   shortcuts, executor,
+                       main_thread, clock, dialogs, opener, autostart, env};
+};
+
+}  // namespace orvanta::fakes
