@@ -42,10 +42,9 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     painter.setScene(scene());
     if (!painter.resize()) painter.paintNow();
 
-    const onResize = () => {
-      painter.setScene(scene());
-      painter.resize();
-    };
+    // The painter already holds the latest lists; an unchanged size leaves
+    // the canvas alone.
+    const onResize = () => painter.resize();
     // Text drawn before its face arrived was drawn with a fallback face.
     const onFontsLoaded = () => painter.invalidate();
     window.addEventListener('resize', onResize);

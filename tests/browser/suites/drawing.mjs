@@ -125,12 +125,13 @@ export const tests = [
     check((await page.evaluate(() => window.drawingTest.pixel(30, 30)))[3] === 255, 'mount did not draw');
 
     // A mark the canvas did not draw survives a resize event that keeps the size.
-    const kept = await page.evaluate(() => {
+    const kept = await page.evaluate(async () => {
       const canvas = document.getElementById('canvas');
       const ctx = canvas.getContext('2d');
       ctx.fillStyle = '#00ff00';
       ctx.fillRect(300, 300, 4, 4);
       window.dispatchEvent(new Event('resize'));
+      await window.drawingTest.frames(3);
       return [...ctx.getImageData(301, 301, 1, 1).data];
     });
     check(kept[1] === 255 && kept[3] === 255, `unchanged-size resize touched the canvas: ${kept}`);

@@ -1,4 +1,6 @@
 import { hueColor } from '../../shared/palette';
+
+export { hueColor };
 import { RAINBOW_HUE_PER_PX } from './constants';
 import { pointDistance } from './geometry';
 import type { Point } from './types';
