@@ -12,6 +12,6 @@ exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash -c '
   start=$(date +%s.%N)
   for _ in $(seq "$2"); do import -window root "$out"; done
   end=$(date +%s.%N)
-  echo "import -window root: $(echo "($end - $start) * 1000 / $2" | bc -l | cut -c1-7) ms a run over $2 runs ($(stat -c %s "$out") bytes)"
+  echo "import -window root: $(awk -v s="$start" -v e="$end" -v n="$2" '"'"'BEGIN { printf "%.1f", (e - s) * 1000 / n }'"'"') ms a run over $2 runs ($(stat -c %s "$out") bytes)"
   rm -f "$out"
 ' bash "$bench" "$runs"
