@@ -19,6 +19,7 @@ export const SHARED_CHUNKS: ReadonlyArray<{ name: string; paths: RegExp[] }> = [
       /\/node_modules\/@sentry(-internal)?\//,
       /\/ui\/shared\/(shell|bridge)[^/]*$/,
       /\/ui\/shared\/bridge\//,
+      /\/ui\/shared\/names\.json$/,
       /\/ui\/i18n\//,
       // Vite's loader for on-demand modules and their style sheets.
       /^\0vite\/preload-helper/,
