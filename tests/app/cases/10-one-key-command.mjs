@@ -1,0 +1,88 @@
+// A one-key setting command sent by a page: the program stores it in
+// settings.json and both windows are sent refresh_settings.
+//
+// The overlay cycles its toolbar orientation with Ctrl+Space and sends that
+// as set_toolbar_orientation; the overlay logs every refresh it receives, and
+// the settings page, which applies toolbar_orientation from a refresh, shows
+// another orientation card as active afterwards.
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const { test } = { test: globalThis.appTest };
+
+// Both pages are still placeholders: the overlay has no keyboard handling
+// and the settings page neither opens from it nor applies a refresh, so no
+// page sends a one-key command yet. Turn this on when they have landed.
+const pagesSendCommands = false;
+const name = 'a one-key command from the overlay is saved and reaches both windows';
+
+function storedSettings(path) {
+  try {
+    return JSON.parse(readFileSync(path, 'utf8'));
+  } catch {
+    return null;
+  }
+}
+
+const count = (text, line) => text.split(line).length - 1;
+
+async function keyTo(ctx, window, keys) {
+  await ctx.sh('xdotool', ['windowfocus', '--sync', window]);
+  await ctx.sh('xdotool', ['key', '--clearmodifiers', keys]);
+}
+
+async function mapped(ctx, window, want) {
+  await ctx.waitFor(`window ${window} ${want ? 'shown' : 'hidden'}`, async () => {
+    return (await ctx.windowGeometry(window)).mapped === want;
+  });
+}
+
+// Transitions of the settings page last 0.3 s at most.
+const settle = () => new Promise((resolve) => setTimeout(resolve, 600));
+
+test(pagesSendCommands ? name : `${name} [skipped: the pages are placeholders that send no command yet]`, async (ctx) => {
+  if (!pagesSendCommands) return;
+  const app = new ctx.Program(ctx.binary);
+  const shots = mkdtempSync(join(tmpdir(), 'orvanta-one-key-'));
+  try {
+    const overlay = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
+    await app.waitForOutput('[Morlith]: Main page loading...');
+
+    // The overlay's open-settings accelerator; the overlay hides meanwhile.
+    await keyTo(ctx, overlay, 'ctrl+comma');
+    const settings = await ctx.waitFor('the settings window', () => ctx.findWindow('Orvanta Settings'));
+    await mapped(ctx, overlay, false);
+    await settle();
+    const before = join(shots, 'before.png');
+    await ctx.sh('import', ['-window', settings, before]);
+
+    // Back to the overlay through the global shortcut, then one orientation
+    // step: horizontal -> vertical.
+    const refreshes = count(app.stdout, 'Main -> Renderer: Refresh Settings');
+    await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+shift+d']);
+    await mapped(ctx, overlay, true);
+    await keyTo(ctx, overlay, 'ctrl+space');
+    await app.waitForOutput('Main -> Renderer: Toggle Toolbar Orientation');
+    await ctx.waitFor('toolbar_orientation stored', () => storedSettings(app.settingsPath)?.toolbar_orientation === 'vertical');
+    await ctx.waitFor('the overlay told', () => count(app.stdout, 'Main -> Renderer: Refresh Settings') > refreshes);
+
+    // Nothing may cover the settings window while it is captured again.
+    await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+shift+d']);
+    await mapped(ctx, overlay, false);
+    await settle();
+    const after = join(shots, 'after.png');
+    await ctx.sh('import', ['-window', settings, after]);
+    const diff = await ctx.sh('compare', ['-metric', 'AE', before, after, 'null:']);
+    const changed = Number.parseFloat(diff.stderr);
+    if (!(changed > 0)) throw new Error(`the settings window did not change: ${diff.stderr}`);
+
+    await app.stop();
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    await app.stop();
+    throw error;
+  } finally {
+    rmSync(shots, { recursive: true, force: true });
+  }
+});
