@@ -4,6 +4,7 @@
 #include "commands/general_commands.hpp"
 #include "commands/setting_commands.hpp"
 #include "commands/shortcut_commands.hpp"
+#include "commands/system_commands.hpp"
 #include "commands/toolbar_commands.hpp"
 
 namespace orvanta::commands {
@@ -11,7 +12,7 @@ namespace orvanta::commands {
 const CommandTable& command_table() {
     static const CommandTable table = {
         command(cmd::get_app_version, get_app_version),
-        task(cmd::check_for_updates, not_available(cmd::check_for_updates)),
+        task(cmd::check_for_updates, check_for_updates),
         command(cmd::get_settings, get_settings),
         command(cmd::startup_metric, startup_metric, value("metric")),
         command(cmd::set_settings, set_settings, value("newSettings")),
@@ -42,14 +43,14 @@ const CommandTable& command_table() {
         command(cmd::reset_shortcuts_tab, reset_shortcuts_tab),
         command(cmd::set_toolbar_item, set_toolbar_item, text("itemKey"), value("itemConfig")),
         command(cmd::reset_toolbar_items, reset_toolbar_items),
-        command(cmd::get_screenshot_folder, not_available(cmd::get_screenshot_folder)),
+        command(cmd::get_screenshot_folder, get_screenshot_folder),
         // Answers when its folder chooser closes: the handler takes the reply.
-        command(cmd::set_screenshot_folder, not_available(cmd::set_screenshot_folder)),
-        task(cmd::take_screenshot, not_available(cmd::take_screenshot)),
-        command(cmd::get_system_fonts, not_available(cmd::get_system_fonts)),
-        command(cmd::set_launch_on_login, not_available(cmd::set_launch_on_login), flag("value")),
-        command(cmd::open_external_url, not_available(cmd::open_external_url), text("url")),
-        command(cmd::get_system_language, not_available(cmd::get_system_language)),
+        command(cmd::set_screenshot_folder, set_screenshot_folder),
+        task(cmd::take_screenshot, take_screenshot),
+        command(cmd::get_system_fonts, get_system_fonts),
+        command(cmd::set_launch_on_login, set_launch_on_login, flag("value")),
+        command(cmd::open_external_url, open_external_url, text("url")),
+        command(cmd::get_system_language, get_system_language),
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +119,31 @@ public:
     virtual std::optional<std::string> get(const char* name) const = 0;
 };
 
+// The screen side of `take_screenshot` and the default folder chain. Both
+// calls may come from a worker thread.
+class ScreenshotService {
+public:
+    virtual ~ScreenshotService() = default;
+    // The folder for screenshots, given the loaded settings document: the
+    // stored `screenshot_folder` while that path exists, else "Screenshots"
+    // under Pictures, Downloads or the temporary folder (created here), else
+    // that base itself.
+    virtual std::string resolve_folder(const nlohmann::json& settings) = 0;
+    // Creates the folder, captures the first monitor and writes
+    // "Orvanta_{}.png" in it. The full path only once the file is wholly
+    // written and closed; otherwise the error text.
+    virtual Result<std::string> capture_and_save(const std::string& folder) = 0;
+};
+
+class FontsPort {
+public:
+    virtual ~FontsPort() = default;
+    // The installed font families, sorted in byte order, each once; the
+    // fallback families when none is found. A slow lookup: callers hold no
+    // lock while it runs.
+    virtual std::vector<std::string> font_families() = 0;
+};
+
 // What every handler is given: the one application record and the ports.
 // It lives as long as the application, so tasks may keep the reference.
 struct CommandContext {
@@ -133,6 +159,8 @@ struct CommandContext {
     UrlOpener& opener;
     Autostart& autostart;
     Env& env;
+    ScreenshotService& screenshots;
+    FontsPort& fonts;
 };
 
 }  // namespace orvanta

@@ -12,7 +12,11 @@
 #include "shell/runtime.hpp"
 #include "shell/shell.hpp"
 #include "system/autostart.hpp"
+#include "system/capture.hpp"
 #include "system/folder_chooser.hpp"
+#include "system/fonts.hpp"
+#include "system/screenshot_folder.hpp"
+#include "system/screenshot_task.hpp"
 #include "system/url_opener.hpp"
 
 namespace orvanta {
@@ -96,6 +100,25 @@ public:
     }
 };
 
+class SystemScreenshots final : public ScreenshotService {
+public:
+    std::string resolve_folder(const nlohmann::json& settings) override {
+        return resolve_screenshot_folder(settings, UserDirsEnv::from_process());
+    }
+    Result<std::string> capture_and_save(const std::string& folder) override {
+        // Each picture gets its own capture layer and display connection, so
+        // the workers that take them share nothing.
+        auto capture = make_screen_capture(CaptureEnvironment::from_process());
+        SystemScreenshotClock clock;
+        return capture_and_save_screenshot(folder, *capture, clock);
+    }
+};
+
+class FontconfigFonts final : public FontsPort {
+public:
+    std::vector<std::string> font_families() override { return finish_font_families(fontconfig_font_families()); }
+};
+
 class ProcessEnv final : public Env {
 public:
     std::optional<std::string> get(const char* name) const override {
@@ -109,7 +132,7 @@ struct RealPorts {
     explicit RealPorts(AppState& state)
         : windows(state),
           context{state,     windows, events, tray_port(), shortcut_port(), executor, main_thread,
-                  clock,     dialogs, opener, autostart,   env} {}
+                  clock,     dialogs, opener, autostart,   env,             screenshots, fonts} {}
     ShellWindows windows;
     ShellEvents events;
     RuntimeExecutor executor;
@@ -119,6 +142,8 @@ struct RealPorts {
     DesktopUrlOpener opener;
     DesktopAutostart autostart;
     ProcessEnv env;
+    SystemScreenshots screenshots;
+    FontconfigFonts fonts;
     CommandContext context;
 };
 

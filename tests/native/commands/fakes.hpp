@@ -219,6 +219,39 @@ public:
     }
 };
 
+// Answers one folder for every document and a file in it for every capture,
+// or the failure it was told; `on_capture` runs inside the capture, so a
+// test can look at the other fakes at that moment.
+class FakeScreenshots : public ScreenshotService {
+public:
+    std::string folder = "/home/user/Pictures/Screenshots";
+    std::optional<std::string> capture_failure;
+    std::vector<nlohmann::json> resolved_from;
+    std::vector<std::string> captured_into;
+    std::function<void()> on_capture;
+
+    std::string resolve_folder(const nlohmann::json& settings) override {
+        resolved_from.push_back(settings);
+        return folder;
+    }
+    Result<std::string> capture_and_save(const std::string& into) override {
+        captured_into.push_back(into);
+        if (on_capture) on_capture();
+        if (capture_failure) return make_error(*capture_failure);
+        return into + "/Orvanta_2026-03-07T14-05-09.png";
+    }
+};
+
+class FakeFonts : public FontsPort {
+public:
+    std::vector<std::string> families{"DejaVu Sans", "Inter"};
+    int lookups = 0;
+    std::vector<std::string> font_families() override {
+        ++lookups;
+        return families;
+    }
+};
+
 // One application of fakes with its command context.
 struct FakeApp {
     AppState state;
@@ -233,8 +266,11 @@ struct FakeApp {
     FakeUrlOpener opener;
     FakeAutostart autostart;
     FakeEnv env;
+    FakeScreenshots screenshots;
+    FakeFonts fonts;
     CommandContext ctx{state,    windows, events,  tray,   shortcuts, executor,
-                       main_thread, clock, dialogs, opener, autostart, env};
+                       main_thread, clock, dialogs, opener, autostart, env,
+                       screenshots, fonts};
 };
 
 }  // namespace orvanta::fakes

@@ -1,0 +1,32 @@
+#pragma once
+// The commands that reach the desktop: the screenshot folder and the
+// screenshot itself, start at login, the system language, links, the font
+// list and the update check. Each one is a thin layer over a port; what they
+// decide themselves (which links may leave the program, when the folder is
+// stored, the order of hide, wait, capture and show) lives here.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/ports.hpp"
+#include "commands/reply.hpp"
+#include "util/result.hpp"
+
+namespace orvanta::commands {
+
+Result<nlohmann::json> get_screenshot_folder(CommandContext& ctx);
+// Answers when the folder chooser closes: the chosen folder, or null.
+void set_screenshot_folder(CommandContext& ctx, ReplyChannel reply);
+// Runs on a worker. The screenshot answer, or the error that rejects.
+Result<nlohmann::json> take_screenshot(CommandContext& ctx);
+
+Result<nlohmann::json> set_launch_on_login(CommandContext& ctx, bool value);
+Result<nlohmann::json> get_system_language(CommandContext& ctx);
+// Only web, mail and telephone links leave the program: a page must not be
+// able to start a handler for file:, javascript: or a custom scheme.
+Result<nlohmann::json> open_external_url(CommandContext& ctx, std::string url);
+Result<nlohmann::json> get_system_fonts(CommandContext& ctx);
+// Runs on a worker; never an error.
+Result<nlohmann::json> check_for_updates(CommandContext& ctx);
+
+}  // namespace orvanta::commands
