@@ -1,0 +1,261 @@
+#include "lib/single_instance.hpp"
+
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "lib/app.hpp"
+#include "lib/shell_window_host.hpp"
+#include "lib/windows.hpp"
+
+namespace orvanta {
+namespace {
+
+constexpr const char* kIntrospection =
+    "<node>"
+    "  <interface name='org.SingleInstance.DBus'>"
+    "    <method name='ExecuteCallback'>"
+    "      <arg type='as' name='args' direction='in'/>"
+    "      <arg type='s' name='cwd' direction='in'/>"
+    "    </method>"
+    "  </interface>"
+    "</node>";
+
+// org.freedesktop.DBus.RequestName flags and answers.
+constexpr guint32 kDoNotQueue = 4;
+constexpr guint32 kPrimaryOwner = 1;
+constexpr guint32 kAlreadyOwner = 4;
+constexpr guint32 kExists = 3;
+
+// The owner may be going away as we call it; the name is then free for us.
+constexpr int kClaimAttempts = 3;
+
+std::string take_error(GError* error) {
+    std::string text = error && error->message ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+}  // namespace
+
+struct SingleInstance::Impl {
+    SecondInstanceCallback callback;
+    GDBusConnection* connection = nullptr;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    guint registration = 0;
+    bool owner = false;
+    std::thread bus_thread;
+
+    static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (g_strcmp0(method, "ExecuteCallback") != 0) {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                       "unknown method");
+            return;
+        }
+        gchar** raw_args = nullptr;
+        const gchar* cwd = nullptr;
+        g_variant_get(parameters, "(^as&s)", &raw_args, &cwd);
+        std::vector<std::string> args;
+        for (gchar** a = raw_args; a && *a; ++a) args.emplace_back(*a);
+        std::string directory = cwd ? cwd : "";
+        g_strfreev(raw_args);
+        // Answer first: the second launch should not wait for our windows.
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        if (self->callback) self->callback(std::move(args), std::move(directory));
+    }
+
+    bool connect() {
+        GError* error = nullptr;
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!address) {
+            take_error(error);
+            return false;
+        }
+        connection = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        g_free(address);
+        if (!connection) {
+            take_error(error);
+            return false;
+        }
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+        return true;
+    }
+
+    // Registered before the name is requested, in a context nobody runs
+    // yet: a launch that finds the name then always finds the object, and
+    // its call waits until serve() answers it.
+    bool export_object() {
+        static const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+        if (!node) return false;
+        g_main_context_push_thread_default(context);
+        registration = g_dbus_connection_register_object(connection, kSingleInstanceObjectPath, node->interfaces[0],
+                                                         &vtable, this, nullptr, nullptr);
+        g_main_context_pop_thread_default(context);
+        g_dbus_node_info_unref(node);
+        return registration != 0;
+    }
+
+    void unexport_object() {
+        if (registration) g_dbus_connection_unregister_object(connection, registration);
+        registration = 0;
+    }
+
+    Result<guint32> request_name() {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", kSingleInstanceBusName, kDoNotQueue), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        if (!reply) return make_error(take_error(error));
+        guint32 answer = 0;
+        g_variant_get(reply, "(u)", &answer);
+        g_variant_unref(reply);
+        return answer;
+    }
+
+    Status call_owner(const std::vector<std::string>& args, const std::string& cwd) {
+        std::vector<const gchar*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, kSingleInstanceBusName, kSingleInstanceObjectPath, kSingleInstanceInterface,
+            "ExecuteCallback", g_variant_new("(^ass)", argv.data(), cwd.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+            -1, nullptr, &error);
+        if (!reply) return make_error(take_error(error));
+        g_variant_unref(reply);
+        return ok_status();
+    }
+
+    void close() {
+        if (loop) {
+            // Queued in the bus context, so it also ends a loop that has not
+            // started running yet.
+            g_main_context_invoke(
+                context,
+                [](gpointer data) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop*>(data));
+                    return G_SOURCE_REMOVE;
+                },
+                loop);
+            if (bus_thread.joinable()) bus_thread.join();
+            g_main_loop_unref(loop);
+            loop = nullptr;
+        }
+        if (connection) {
+            unexport_object();
+            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+            g_object_unref(connection);
+            connection = nullptr;
+        }
+        if (context) {
+            g_main_context_unref(context);
+            context = nullptr;
+        }
+    }
+};
+
+SingleInstance::SingleInstance(SecondInstanceCallback callback) : impl_(std::make_unique<Impl>()) {
+    impl_->callback = std::move(callback);
+}
+
+SingleInstance::~SingleInstance() { impl_->close(); }
+
+SingleInstance::Claim SingleInstance::claim(const std::vector<std::string>& args, const std::string& cwd) {
+    if (!impl_->connection && !impl_->connect()) return Claim::no_bus;
+    if (!impl_->context) impl_->context = g_main_context_new();
+    std::string last_error;
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        if (!impl_->registration && !impl_->export_object()) return Claim::no_bus;
+        auto answer = impl_->request_name();
+        if (!answer.ok()) return Claim::no_bus;
+        if (*answer == kPrimaryOwner || *answer == kAlreadyOwner) {
+            impl_->owner = true;
+            return Claim::first;
+        }
+        impl_->unexport_object();
+        if (*answer != kExists) return Claim::no_bus;
+        Status told = impl_->call_owner(args, cwd);
+        if (told.ok()) return Claim::handed_over;
+        last_error = told.error();
+    }
+    // The name stays taken by a process that does not answer; starting a
+    // second overlay beside it would be worse than ending.
+    std::fprintf(stderr, "[Orvanta] the running instance did not answer: %s\n", last_error.c_str());
+    std::fflush(stderr);
+    return Claim::handed_over;
+}
+
+void SingleInstance::serve() {
+    if (!impl_->owner || impl_->loop) return;
+    impl_->loop = g_main_loop_new(impl_->context, FALSE);
+    try {
+        impl_->bus_thread = std::thread([impl = impl_.get()] {
+            g_main_context_push_thread_default(impl->context);
+            g_main_loop_run(impl->loop);
+            g_main_context_pop_thread_default(impl->context);
+        });
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "[Orvanta] the single-instance thread could not start: %s\n", e.what());
+        std::fflush(stderr);
+    }
+}
+
+void on_second_instance(WindowHost& windows, AppState* state, const std::vector<std::string>&, const std::string&) {
+    (void)show_main_window(windows, state);
+}
+
+namespace {
+
+SingleInstance& program_instance() {
+    // Never destroyed: the name is held until the process ends.
+    static auto* instance = new SingleInstance([](std::vector<std::string> args, std::string cwd) {
+        on_second_instance(shell_window_host(), find_app_state(), args, cwd);
+    });
+    return *instance;
+}
+
+std::vector<std::string> own_arguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) end = bytes.size();
+        args.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+std::string current_directory() {
+    gchar* dir = g_get_current_dir();
+    std::string text = dir ? dir : "";
+    g_free(dir);
+    return text;
+}
+
+}  // namespace
+
+bool hand_over_to_running_instance() {
+    return program_instance().claim(own_arguments(), current_directory()) == SingleInstance::Claim::handed_over;
+}
+
+void serve_single_instance() { program_instance().serve(); }
+
+}  // namespace orvanta
