@@ -13,6 +13,7 @@
 #include "lib/command_bridge.hpp"
 #include "lib/fatal.hpp"
 #include "lib/setup.hpp"
+#include "lib/single_instance.hpp"
 #include "shell/net/crash_report.hpp"
 #include "shell/net/global_init.hpp"
 #include "shell/shell.hpp"
@@ -57,6 +58,15 @@ std::shared_ptr<const context::ApplicationContext> build_context() {
         std::abort();
     }
     if (Status s = net::init_crash_reporting(net::crash_options_from_build()); !s.ok()) net::fatal(s.error());
+
+    // A second launch hands over to the running instance before anything of
+    // its own exists, and ends there.
+    if (hand_over_to_running_instance()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    serve_single_instance();
 
     std::shared_ptr<const context::ApplicationContext> app_context = build_context();
 
