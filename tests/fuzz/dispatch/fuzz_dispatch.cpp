@@ -2,6 +2,8 @@
 // crashes, every call is answered exactly once, what a handler receives
 // agrees with an independent reading of the text, and every answer is text
 // the page can take (valid UTF-8; rejections on one line).
+#include <filesystem>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -73,12 +75,28 @@ void check_answer(const fakes::ReplyLog& log) {
     }
 }
 
+// Commands that save write a real file: keep it on a memory file system
+// where one exists, so a run costs microseconds instead of an fsync.
+const std::filesystem::path& settings_file() {
+    static const std::filesystem::path path = [] {
+        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/orvanta-fuzz-XXXXXX";
+        char* dir = mkdtemp(pattern.data());
+        if (!dir) std::abort();
+        return std::filesystem::path(dir) / "settings.json";
+    }();
+    return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     current_input = input;
     fakes::FakeApp app;
+    std::error_code ignored;
+    std::filesystem::remove(settings_file(), ignored);
+    app.state.settings_path = settings_file();
 
     for (const char* name : {"whole", "text", "flag", "value", "optional"}) {
         auto [reply, log] = fakes::make_reply();
