@@ -1,10 +1,9 @@
-import { createRoot } from 'react-dom/client';
 import '../assets/settings.css';
-import { SettingsApp } from './SettingsApp';
+import { initCrashReporting } from '../shared/bridge';
+import { startSettingsPage } from './boot';
 
+initCrashReporting('settings');
 console.log('[Morlith]: Settings page loading...');
 
 const container = document.getElementById('root');
-if (container) {
-  createRoot(container).render(<SettingsApp />);
-}
+if (container) void startSettingsPage(container);

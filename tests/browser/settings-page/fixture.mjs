@@ -1,0 +1,138 @@
+// The shipped settings page, built from ui/ as the program embeds it, served
+// on loopback with the program's content-security policy, and a fake shell
+// interface installed before the page's scripts run.
+import { createHash } from 'node:crypto';
+import { readdir, readFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { build } from 'vite';
+import { pagesOut, repoRoot } from '../harness/runner.mjs';
+import { serveFolder } from '../harness/server.mjs';
+
+export const shippedOut = join(dirname(pagesOut), 'settings-page-ui');
+export const screenshotFolder = join(dirname(pagesOut), 'settings-page-shots');
+
+let built;
+
+/** Builds the pages once per run; resolves to the policy text their scripts need. */
+export function buildShippedPages() {
+  built ??= (async () => {
+    await build({
+      configFile: join(repoRoot, 'ui', 'vite.config.ts'),
+      logLevel: 'warn',
+      build: { outDir: shippedOut, emptyOutDir: true },
+    });
+    return policyFor(shippedOut);
+  })();
+  return built;
+}
+
+// The directives the program sends with its pages; 'self' is the loopback
+// origin here, as it is the app scheme's in the program.
+async function policyFor(folder) {
+  const scripts = (await readdir(join(folder, 'assets'))).filter((f) => /\.m?js$/.test(f));
+  const hashes = [];
+  for (const file of scripts) {
+    const bytes = await readFile(join(folder, 'assets', file));
+    hashes.push(`'sha256-${createHash('sha256').update(bytes).digest('base64')}'`);
+  }
+  hashes.sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  const origin = 'orvanta://localhost';
+  return [
+    `default-src 'self' data: asset: ${origin}`,
+    `script-src 'self' 'unsafe-inline' ${hashes.join(' ')}`,
+    "style-src 'self' 'unsafe-inline'",
+    `img-src 'self' data: asset: ${origin}`,
+    `connect-src 'self' ipc: ${origin}`,
+  ].join('; ');
+}
+
+/** { url, close } of a server for the built pages, with the policy on HTML only. */
+export async function serveShippedPages() {
+  const policy = await buildShippedPages();
+  return serveFolder(shippedOut, {
+    headers: (_path, type) => (type.startsWith('text/html') ? { 'Content-Security-Policy': policy } : {}),
+  });
+}
+
+export function defaultConfiguration(overrides = {}) {
+  return {
+    app_scale: 100,
+    custom_colors: {},
+    initial_settings_tab: 'appearance',
+    key_binding_clear_desk: 'Control+L',
+    key_binding_clear_desk_default: 'Control+L',
+    key_binding_open_settings: 'Control+,',
+    key_binding_show_hide_app: 'CmdOrCtrl+Shift+D',
+    key_binding_show_hide_app_default: 'Control+Shift+D',
+    key_binding_show_hide_drawings: 'Control+I',
+    key_binding_show_hide_drawings_default: 'Control+I',
+    key_binding_show_hide_toolbar: 'Control+B',
+    key_binding_show_hide_toolbar_default: 'Control+B',
+    key_binding_show_hide_whiteboard: 'Control+K',
+    key_binding_show_hide_whiteboard_default: 'Control+K',
+    key_binding_toggle_toolbar_orientation: 'Control+Space',
+    key_binding_toggle_toolbar_orientation_default: 'Control+Space',
+    language: 'auto',
+    launch_on_login: false,
+    magnetic_border: true,
+    max_stroke_width: 72,
+    max_stroke_width_default: 72,
+    max_stroke_width_max: 200,
+    max_stroke_width_min: 72,
+    screenshot_folder: '',
+    show_drawing_border: true,
+    show_whiteboard: false,
+    systemLocale: 'en-US',
+    theme: 'dark',
+    toolbar_background_color: '',
+    toolbar_background_color_default: '',
+    toolbar_items: {},
+    toolbar_orientation: 'horizontal',
+    whiteboard_background_color: '#f5faff',
+    whiteboard_background_color_default: '#f5faff',
+    whiteboard_pattern_color: '#9d9d9d',
+    whiteboard_pattern_color_default: '#9d9d9d',
+    whiteboard_pattern_style: 'cross',
+    whiteboard_pattern_style_default: 'cross',
+    whiteboard_style: 'standard',
+    whiteboard_style_default: 'standard',
+    ...overrides,
+  };
+}
+
+/**
+ * The init script of the fake shell. `answers` maps a command to its reply
+ * (JSON value); `rejections` maps a command to its failure text. Every call
+ * lands in window.__fakeShell.calls as {cmd, args}.
+ */
+export function fakeShellScript({ configuration = defaultConfiguration(), answers = {}, rejections = {} } = {}) {
+  const replies = {
+    get_configuration: configuration,
+    get_app_version: '1.1.101',
+    get_screenshot_folder: '/home/ana/Pictures/Screenshots',
+    can_register_shortcut: true,
+    set_shortcut: { success: true },
+    set_language: { success: true },
+    set_whiteboard_background_color: { success: true },
+    set_whiteboard_pattern_color: { success: true },
+    reset_custom_colors: { success: true },
+    set_max_stroke_width: { success: true, maxStrokeWidth: 72 },
+    check_for_updates: { currentVersion: '1.1.101', status: 'unavailable' },
+    ...answers,
+  };
+  const setup = JSON.stringify({ replies, rejections });
+  return {
+    content: `(() => {
+      const { replies, rejections } = ${setup};
+      const shell = { calls: [], replies, rejections };
+      window.__fakeShell = shell;
+      window.webkit = { messageHandlers: { orvanta: { postMessage(text) {
+        const { cmd, args } = JSON.parse(text);
+        shell.calls.push({ cmd, args });
+        if (Object.prototype.hasOwnProperty.call(shell.rejections, cmd)) return Promise.reject(new Error(shell.rejections[cmd]));
+        const reply = Object.prototype.hasOwnProperty.call(shell.replies, cmd) ? shell.replies[cmd] : null;
+        return Promise.resolve(JSON.stringify(reply));
+      } } } };
+    })();`,
+  };
+}

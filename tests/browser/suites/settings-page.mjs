@@ -1,0 +1,216 @@
+// The shipped settings page in Chromium, behind a fake shell interface: its
+// start, its commands and events, real key presses in the recorder, and its
+// look in the 700 x 760 window (screenshots are kept for people to look at).
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { check } from '../harness/runner.mjs';
+import { defaultConfiguration, fakeShellScript, screenshotFolder, serveShippedPages } from '../settings-page/fixture.mjs';
+
+export const name = 'settings-page';
+
+const WINDOW = { width: 700, height: 760 };
+
+async function settingsPage(open, shell = {}) {
+  const server = await serveShippedPages();
+  try {
+    const page = await open(`${server.url}/settings.html`, { initScript: fakeShellScript(shell) });
+    page.once('close', () => server.close());
+    await page.setViewportSize(WINDOW);
+    return page;
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
+}
+
+const calls = (page) => page.evaluate(() => window.__fakeShell.calls);
+const commandsSent = async (page, ...names) => (await calls(page)).filter((c) => names.includes(c.cmd));
+const deliver = (page, event, payload) =>
+  page.evaluate(([e, p]) => window.__orvantaShell.deliver(e, p), [event, JSON.stringify(payload)]);
+
+async function waitForTabs(page) {
+  await page.waitForSelector('.settings-tab.active');
+}
+
+export const tests = [
+  ['boots: logs, renders the tabs, then shows and focuses its window', async ({ open }) => {
+    const logs = [];
+    const server = await serveShippedPages();
+    try {
+      const page = await open(`${server.url}/settings.html`, { initScript: fakeShellScript() });
+      page.on('console', (m) => logs.push(m.text()));
+      await page.reload({ waitUntil: 'load' });
+      await waitForTabs(page);
+      const tabs = await page.$$eval('.settings-tab', (els) => els.map((e) => e.textContent));
+      check(JSON.stringify(tabs) === JSON.stringify(['Appearance', 'Whiteboard', 'Tools/Shortcuts', 'Help', 'About']), `tabs ${tabs}`);
+      await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'get_screenshot_folder'));
+      const sent = (await calls(page)).map((c) => c.cmd);
+      const order = ['get_configuration', 'shell:window_show', 'shell:window_focus'].map((c) => sent.indexOf(c));
+      check(order.every((i, k) => i >= 0 && (k === 0 || i > order[k - 1])), `calls ${sent}`);
+      check(sent.includes('get_app_version'), `calls ${sent}`);
+      check(logs[0] === '[Morlith]: Settings page loading...', `first log ${logs[0]}`);
+      check(logs.some((l) => l.startsWith('[Morlith]: Settings page config: ')), `logs ${logs}`);
+      check(await page.textContent('.settings-titlebar-title') === 'Orvanta', 'title bar name');
+      await page.waitForFunction(() => document.querySelector('.settings-titlebar-logo').complete);
+      check(await page.$eval('.settings-titlebar-logo', (img) => img.naturalWidth > 0 && img.alt === 'Orvanta'), 'logo did not load');
+    } finally {
+      await server.close();
+    }
+  }],
+
+  ['a failed configuration shows the failure screen and still shows the window', async ({ open }) => {
+    const page = await settingsPage(open, { rejections: { get_configuration: 'expected value at line 1 column 1' } });
+    await page.waitForSelector('text=Settings failed to load.');
+    check(await page.textContent('.settings-load-failure__detail') === 'Failed to load configuration', 'detail line');
+    const sent = (await calls(page)).map((c) => c.cmd);
+    check(sent.includes('shell:window_show') && sent.includes('shell:window_focus'), `calls ${sent}`);
+    await page.click('text=Close');
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'settings_close_window'));
+  }],
+
+  ['a switch sends its one-key command and shows the new state at once', async ({ open }) => {
+    const page = await settingsPage(open);
+    await waitForTabs(page);
+    const toggle = page.getByRole('switch', { name: 'Magnetic Border' });
+    await toggle.click();
+    check((await toggle.getAttribute('class')) === 'toggle', 'switch still on');
+    await page.getByRole('switch', { name: 'Launch on system startup' }).click();
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'set_launch_on_login'));
+    const sent = await commandsSent(page, 'set_magnetic_border', 'set_launch_on_login');
+    check(JSON.stringify(sent) === JSON.stringify([
+      { cmd: 'set_magnetic_border', args: { value: false } },
+      { cmd: 'set_launch_on_login', args: { value: true } },
+    ]), `sent ${JSON.stringify(sent)}`);
+  }],
+
+  ['a language change renders the page in that language, left to right', async ({ open }) => {
+    const page = await settingsPage(open);
+    await waitForTabs(page);
+    await page.getByRole('combobox', { name: 'Language' }).selectOption('pt');
+    await page.waitForSelector('.settings-tab:has-text("Ajuda")');
+    await page.getByRole('combobox', { name: 'Idioma' }).selectOption('ar');
+    await page.waitForSelector('.settings-tab:has-text("مساعدة")');
+    check(await page.evaluate(() => getComputedStyle(document.querySelector('.settings-container')).direction) === 'ltr', 'direction');
+    const sent = await commandsSent(page, 'set_language');
+    check(sent.map((c) => c.args.value).join() === 'pt,ar', `sent ${JSON.stringify(sent)}`);
+  }],
+
+  ['events: a refresh changes the theme, a navigation the tab', async ({ open }) => {
+    const page = await settingsPage(open);
+    await waitForTabs(page);
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'get_screenshot_folder'));
+    await deliver(page, 'refresh_settings', { theme: 'light', show_whiteboard: true });
+    await page.waitForSelector('.settings-container.theme-light');
+    // The frame's colours move over in 0.3 s.
+    await page.waitForFunction(
+      () => getComputedStyle(document.querySelector('.settings-container')).backgroundColor === 'rgb(245, 245, 245)',
+      null,
+      { timeout: 5000 },
+    );
+    await deliver(page, 'settings_navigate_tab', 'about');
+    await page.waitForSelector('.about-version:has-text("v1.1.101")');
+  }],
+
+  ['the recorder takes real key presses, checks them and stores them', async ({ open }) => {
+    const page = await settingsPage(open, { configuration: defaultConfiguration({ initial_settings_tab: 'shortcuts' }) });
+    await waitForTabs(page);
+    const row = page.locator('.settings-item', { has: page.locator('.settings-item-title', { hasText: 'Clear Desk' }) });
+    await row.locator('.record-block').click();
+    await page.waitForSelector('.shortcut-recorder--recording');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyJ');
+    await page.keyboard.up('Alt');
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'set_shortcut'));
+    const sent = await commandsSent(page, 'can_register_shortcut', 'set_shortcut');
+    check(JSON.stringify(sent) === JSON.stringify([
+      { cmd: 'can_register_shortcut', args: { value: 'Alt+J' } },
+      { cmd: 'set_shortcut', args: { key: 'key_binding_clear_desk', value: 'Alt+J' } },
+    ]), `sent ${JSON.stringify(sent)}`);
+    const caps = await row.locator('.key').allTextContents();
+    check(caps.join() === 'Alt,J', `caps ${caps}`);
+
+    // A reserved combination is refused before anything is asked.
+    await row.locator('.record-block').click();
+    await page.keyboard.press('Control+KeyW');
+    await page.waitForSelector('.shortcut-recorder--error');
+    check(await row.locator('.record-block-status').textContent() === 'Shortcut unavailable', 'refusal text');
+    check((await commandsSent(page, 'can_register_shortcut')).length === 1, 'asked about a reserved combination');
+  }],
+
+  ['the title bar moves the window from its marked parts and closes it from the button', async ({ open }) => {
+    const page = await settingsPage(open);
+    await waitForTabs(page);
+    const box = await page.locator('.settings-titlebar').boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.click('.settings-titlebar-logo');
+    await page.click('.settings-titlebar-close');
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'settings_close_window'));
+    const drags = await commandsSent(page, 'shell:start_dragging');
+    check(drags.length === 1, `${drags.length} moves started`);
+  }],
+
+  ['looks right in the 700 x 760 window: each tab and each theme', async ({ open }) => {
+    await mkdir(screenshotFolder, { recursive: true });
+    const page = await settingsPage(open, {
+      configuration: defaultConfiguration({ toolbar_items: { tool_eraser: { enabled: false, shortcut: '0' } } }),
+    });
+    await waitForTabs(page);
+    await page.evaluate(() => document.fonts.ready);
+    check(await page.evaluate(() => document.fonts.check('600 13px Inter')), 'Inter is not loaded');
+    const measures = await page.evaluate(() => {
+      const style = (sel) => getComputedStyle(document.querySelector(sel));
+      const tabs = document.querySelector('.settings-tabs');
+      const wrapper = document.querySelector('.settings-content-wrapper');
+      const frame = document.querySelector('.settings-container').getBoundingClientRect();
+      return {
+        tabPadding: style('.settings-tab').padding,
+        sidePadding: style('.settings-content-wrapper').paddingLeft,
+        radius: style('.settings-container').borderTopLeftRadius,
+        frame: [frame.width, frame.height],
+        tabsFit: tabs.scrollWidth <= tabs.clientWidth,
+        noSideScroll: wrapper.scrollWidth <= wrapper.clientWidth,
+        body: getComputedStyle(document.body).backgroundColor,
+      };
+    });
+    check(measures.tabPadding === '6px 12px' && measures.sidePadding === '20px', `narrow measures ${JSON.stringify(measures)}`);
+    check(measures.radius === '12px' && measures.frame.join() === '700,760', `frame ${JSON.stringify(measures)}`);
+    check(measures.tabsFit && measures.noSideScroll, `overflow ${JSON.stringify(measures)}`);
+    check(measures.body === 'rgba(0, 0, 0, 0)', `body ${measures.body}`);
+
+    const shot = (file) => page.screenshot({ path: join(screenshotFolder, file), omitBackground: true });
+    for (const tab of ['Appearance', 'Whiteboard', 'Tools/Shortcuts', 'Help', 'About']) {
+      await page.getByRole('tab', { name: tab }).click();
+      if (tab === 'About') await page.click('.about-licenses-header');
+      await page.waitForTimeout(350);
+      await shot(`dark-${tab.replace('/', '-').toLowerCase()}.png`);
+      const sideScroll = await page.$eval('.settings-content-wrapper', (w) => w.scrollWidth > w.clientWidth);
+      check(!sideScroll, `${tab} scrolls sideways`);
+    }
+    await page.getByRole('tab', { name: 'Tools/Shortcuts' }).click();
+    await page.$eval('.settings-content-wrapper', (w) => w.scrollTo(0, w.scrollHeight));
+    await page.waitForTimeout(100);
+    await shot('dark-tools-shortcuts-end.png');
+    const switches = await page.$$eval('.toggle', (els) => els.map((e) => `${e.offsetWidth}x${e.offsetHeight}`));
+    check(switches.length > 0 && switches.every((s) => s === '40x22'), `switch sizes ${switches}`);
+    const eraser = page.locator('.toolbar-item.disabled .settings-item-title');
+    check((await eraser.textContent()) === 'Eraser', 'disabled row');
+    check(await eraser.evaluate((e) => getComputedStyle(e).textDecorationLine) === 'line-through', 'struck through');
+
+    await page.getByRole('tab', { name: 'Appearance' }).click();
+    for (const theme of ['light', 'brutalism', 'fluent-light', 'fluent-dark']) {
+      await page.getByRole('combobox', { name: 'Theme' }).selectOption(theme);
+      await page.waitForSelector(`.settings-container.theme-${theme}`);
+      await page.waitForTimeout(350);
+      await shot(`${theme}-appearance.png`);
+    }
+    const fluentFont = await page.$eval('.settings-container', (e) => getComputedStyle(e).fontFamily);
+    check(fluentFont.startsWith('"Segoe UI Variable"'), `fluent font ${fluentFont}`);
+    await page.getByRole('tab', { name: 'Whiteboard' }).click();
+    await page.getByRole('button', { name: 'Green Chalkboard' }).click();
+    await page.waitForSelector('.settings-color-input', { state: 'detached' });
+    await page.waitForTimeout(250);
+    await shot('fluent-dark-chalkboard.png');
+  }],
+];

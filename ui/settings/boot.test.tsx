@@ -1,0 +1,104 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { startSettingsPage } from './boot';
+import { SettingsErrorBoundary } from './LoadFailure';
+import { defaultConfiguration, installFakeBridge } from './testing/fakeBridge';
+
+type Host = typeof window & { webkit?: unknown };
+
+let shellCalls: string[];
+let container: HTMLElement;
+
+beforeEach(() => {
+  shellCalls = [];
+  // The page's own window operations go straight to the shell, not through the bridge.
+  (window as Host).webkit = {
+    messageHandlers: {
+      orvanta: {
+        postMessage: vi.fn(async (text: string) => {
+          shellCalls.push(JSON.parse(text).cmd);
+          return 'null';
+        }),
+      },
+    },
+  };
+  container = document.createElement('div');
+  document.body.appendChild(container);
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  cleanup();
+  container.remove();
+  delete (window as Host).webkit;
+  delete window.electronAPI;
+  vi.restoreAllMocks();
+});
+
+const start = () => act(() => startSettingsPage(container));
+
+describe('start of the page', () => {
+  it('renders the settings, then shows and focuses its window', async () => {
+    const bridge = installFakeBridge();
+    bridge.answer('getConfiguration', defaultConfiguration({ initial_settings_tab: 'about' }));
+    await start();
+    await waitFor(() => expect(container.querySelector('.about-section')).not.toBeNull());
+    expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+    expect(console.log).toHaveBeenCalledWith('[Morlith]: Settings page config: ', expect.objectContaining({ theme: 'dark' }));
+  });
+
+  it.each([
+    ['a rejection text', 'settings.json: unexpected end of input at line 1 column 2', 'Failed to load configuration'],
+    ['an error with a message', new Error('Permission denied'), 'Permission denied'],
+  ])('still shows and focuses the window when the configuration fails (%s)', async (_, reason, detail) => {
+    const bridge = installFakeBridge();
+    bridge.calls.getConfiguration.mockRejectedValue(reason);
+    await start();
+    expect(container.textContent).toContain('Settings failed to load.');
+    expect(container.querySelector('.settings-load-failure__detail')!.textContent).toBe(detail);
+    expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+    expect(console.warn).toHaveBeenCalledWith('[Morlith]: Failed to load configuration:', reason);
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(bridge.sent()).toEqual([['getConfiguration'], ['closeSettingsWindow']]);
+  });
+
+  it('shows the fallback screen without a bridge, and without a Close button', async () => {
+    delete window.electronAPI;
+    await start();
+    expect(console.error).toHaveBeenCalledWith('[Morlith]: electronAPI is not available. Rendering fallback UI.');
+    expect(container.querySelector('.settings-load-failure__detail')!.textContent).toBe('electronAPI is not available.');
+    expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
+    expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+  });
+
+  it('logs a failure to show the window and ignores one to focus it', async () => {
+    installFakeBridge().answer('getConfiguration', defaultConfiguration());
+    (window as Host).webkit = {
+      messageHandlers: { orvanta: { postMessage: vi.fn(async () => Promise.reject(new Error('no window "settings"'))) } },
+    };
+    await start();
+    await waitFor(() => expect(console.warn).toHaveBeenCalledWith('[Morlith]: Failed to show window:', 'no window "settings"'));
+    expect(console.warn).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('SettingsErrorBoundary', () => {
+  function Broken(): never {
+    throw new Error('toolbar_items is not iterable');
+  }
+
+  it('replaces a page that fails to render by the failure screen', () => {
+    render(
+      <SettingsErrorBoundary>
+        <Broken />
+      </SettingsErrorBoundary>,
+    );
+    expect(screen.getByText('Settings failed to load.')).toBeTruthy();
+    expect(screen.getByText('toolbar_items is not iterable')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Close' })).toBeTruthy();
+    expect(console.error).toHaveBeenCalledWith('[Morlith]: Settings render error:', expect.any(Error), expect.any(String));
+  });
+});

@@ -1,0 +1,77 @@
+// What the recorder makes of a key press: the physical key position (the
+// event's code, not the character a layout puts there) and the modifiers
+// held, in a fixed order, and whether such a list may become a shortcut.
+
+export const MODIFIERS: readonly string[] = Object.freeze(['Meta', 'Control', 'Alt', 'Shift']);
+
+// Copy, paste, undo, redo, settings, quit and close belong to the program.
+export const RESERVED_SHORTCUTS: readonly string[] = Object.freeze([
+  'Meta+C',
+  'Control+C',
+  'Meta+V',
+  'Control+V',
+  'Meta+Z',
+  'Meta+Shift+Z',
+  'Control+Z',
+  'Control+Shift+Z',
+  'Meta+,',
+  'Control+,',
+  'Meta+Q',
+  'Control+Q',
+  'Meta+W',
+  'Control+W',
+]);
+
+const NAMED_CODES: Readonly<Record<string, string>> = Object.freeze({
+  Space: 'Space',
+  Minus: '-',
+  Equal: '=',
+  BracketLeft: '[',
+  BracketRight: ']',
+  Semicolon: ';',
+  Quote: "'",
+  Backquote: '`',
+  Period: '.',
+  Slash: '/',
+});
+
+/** The main-key token of a key position, or null for keys a shortcut cannot use. */
+export function keyFromCode(code: string): string | null {
+  if (/^Key[A-Za-z]$/.test(code)) return code.slice(3).toUpperCase();
+  if (/^Digit[0-9]$/.test(code)) return code.slice(5);
+  return Object.prototype.hasOwnProperty.call(NAMED_CODES, code) ? NAMED_CODES[code] : null;
+}
+
+export interface KeyState {
+  code: string;
+  metaKey: boolean;
+  ctrlKey: boolean;
+  altKey: boolean;
+  shiftKey: boolean;
+}
+
+// The Meta key is recorded only on a Mac, where it is the primary modifier;
+// elsewhere it belongs to the desktop.
+export function keysFromEvent(event: KeyState, mac: boolean): string[] {
+  const keys: string[] = [];
+  if (mac) {
+    if (event.metaKey) keys.push('Meta');
+    else if (event.ctrlKey) keys.push('Control');
+  } else if (event.ctrlKey) {
+    keys.push('Control');
+  }
+  if (event.altKey) keys.push('Alt');
+  if (event.shiftKey) keys.push('Shift');
+  const main = keyFromCode(event.code);
+  if (main !== null) keys.push(main);
+  return keys;
+}
+
+export function isValidShortcut(keys: readonly string[], allowLoneKey: boolean): boolean {
+  if (keys.length === 0) return false;
+  const isModifier = (key: string) => MODIFIERS.includes(key);
+  const hasMain = keys.some((key) => !isModifier(key));
+  if (allowLoneKey && keys.length === 1 && hasMain) return true;
+  const hasModifier = keys.some(isModifier);
+  return hasMain && (hasModifier || allowLoneKey) && !RESERVED_SHORTCUTS.includes(keys.join('+'));
+}
