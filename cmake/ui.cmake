@@ -27,7 +27,7 @@ list(FILTER ORVANTA_UI_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 # The pages report to the same address as the native side; a changed setting
 # rewrites this file and so rebuilds the bundle.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ui-build-settings.txt
-  CONTENT "ORVANTA_CRASH_DSN=${ORVANTA_CRASH_DSN}\n")
+  CONTENT "ORVANTA_CRASH_DSN=${ORVANTA_CRASH_DSN}\nORVANTA_SERVICE_ORIGIN=${ORVANTA_SERVICE_ORIGIN}\n")
 
 add_custom_command(
   OUTPUT ${ORVANTA_UI_STAMP}
@@ -35,6 +35,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env
           ORVANTA_UI_OUT=${ORVANTA_UI_DIST}
           ORVANTA_CRASH_DSN=${ORVANTA_CRASH_DSN}
+          ORVANTA_SERVICE_ORIGIN=${ORVANTA_SERVICE_ORIGIN}
           ${ORVANTA_NPM} run --silent build
   COMMAND ${CMAKE_COMMAND} -E touch ${ORVANTA_UI_STAMP}
   WORKING_DIRECTORY ${ORVANTA_REPO_ROOT}

@@ -67,6 +67,11 @@ export default defineConfig({
   define: {
     // Same report address as the native side; empty turns page reports off.
     'import.meta.env.ORVANTA_CRASH_DSN': JSON.stringify(process.env.ORVANTA_CRASH_DSN ?? ''),
+    'import.meta.env.VITE_ORVANTA_CRASH_DSN': JSON.stringify(process.env.ORVANTA_CRASH_DSN ?? ''),
+    // The maker's web service (help and download links), like the native side.
+    'import.meta.env.VITE_ORVANTA_SERVICE_ORIGIN': JSON.stringify(
+      process.env.ORVANTA_SERVICE_ORIGIN || 'https://orvanta.invalid',
+    ),
   },
   build: {
     outDir: process.env.ORVANTA_UI_OUT ?? resolve(root, '../build/ui-dist'),

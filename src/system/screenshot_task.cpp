@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -44,21 +43,6 @@ Result<std::string> capture_and_save_screenshot(const std::string& folder, Scree
     if (!encoded) return make_error(encoded.error());
     if (!closed) return make_error(closed.error());
     return path;
-}
-
-Result<nlohmann::json> take_screenshot_task(const ScreenshotPorts& ports) {
-    static std::mutex one_at_a_time;
-    std::lock_guard lock(one_at_a_time);
-
-    auto folder = ports.resolve_folder();
-    if (!folder) return make_error(folder.error());
-    if (auto hidden = ports.emit_to_main(kHideForScreenshotEvent); !hidden) return make_error(hidden.error());
-    ports.clock->sleep_for(kScreenshotHideDelay);
-    auto saved = capture_and_save_screenshot(*folder, *ports.capture, *ports.clock);
-    (void)ports.emit_to_main(kShowAfterScreenshotEvent);
-    if (!saved) return nlohmann::json{{"error", saved.error()}, {"success", false}};
-    if (auto stored = ports.store_folder(*folder); !stored) return make_error(stored.error());
-    return nlohmann::json{{"filepath", lossy_utf8(*saved)}, {"success", true}};
 }
 
 }  // namespace orvanta

@@ -1,21 +1,15 @@
 #pragma once
-// The screenshot task, free of any display: the ports carry the settings,
-// the events to the overlay, the clock and the capture layer.
+// Capturing the first monitor into a PNG file; the command's task around it
+// (events, waiting, storing the folder) lives with the commands.
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "system/capture.hpp"
 #include "util/result.hpp"
 
 namespace orvanta {
 
-inline constexpr const char* kHideForScreenshotEvent = "hide_for_screenshot";
-inline constexpr const char* kShowAfterScreenshotEvent = "show_after_screenshot";
-inline constexpr std::chrono::milliseconds kScreenshotHideDelay{100};
 
 class ScreenshotClock {
 public:
@@ -30,17 +24,6 @@ public:
     std::chrono::system_clock::time_point now() override;
 };
 
-struct ScreenshotPorts {
-    // Loads the settings and resolves the folder; its error rejects the task.
-    std::function<Result<std::string>()> resolve_folder;
-    // Sends an event with a null payload to the window "main".
-    std::function<Status(std::string_view event)> emit_to_main;
-    // Loads the settings, sets `screenshot_folder` and writes the document.
-    std::function<Status(const std::string& folder)> store_folder;
-    ScreenCapture* capture = nullptr;
-    ScreenshotClock* clock = nullptr;
-};
-
 // "Orvanta_2026-03-07T14-05-09.png" for that instant in UTC.
 std::string screenshot_file_name(std::chrono::system_clock::time_point when);
 
@@ -49,11 +32,5 @@ std::string screenshot_file_name(std::chrono::system_clock::time_point when);
 // written and closed.
 Result<std::string> capture_and_save_screenshot(const std::string& folder, ScreenCapture& capture,
                                                 ScreenshotClock& clock);
-
-// The whole task: the screenshot answer {"filepath", "success": true} or
-// {"error", "success": false}, or an error text that rejects the command.
-// Tasks run one at a time in the process, so two presses never race on one
-// file name nor catch each other's hidden toolbar.
-Result<nlohmann::json> take_screenshot_task(const ScreenshotPorts& ports);
 
 }  // namespace orvanta
