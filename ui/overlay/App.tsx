@@ -1,9 +1,173 @@
-import { isShellAvailable } from '../shared/shell';
-import { useLatest } from '../shared/hooks/useLatest';
+// The overlay's root: holds the controller (state, operations, handlers),
+// subscribes the native events, installs the window listeners and lays out
+// the layers. Its properties are the settings object of the boot.
+import { Suspense, lazy, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { createTranslator, resolveUiLanguage } from '../i18n';
+import { useElectronEvents } from '../shared/hooks/useElectronEvents';
+import { DrawingCanvas } from './DrawingCanvas';
+import { eventPoint } from './figures';
+import { LayerBoundary } from './app/LayerBoundary';
+import { startupMetric } from './app/boot';
+import { createOverlayController } from './app/controller';
+import { DrawingBorder, ToolCursor, Toolbar, UpdateNotice, Whiteboard } from './app/layers';
+import type { SettingsPayload } from './app/settingsState';
+import { isManipulating } from './app/state';
+import { toolbarProps } from './app/toolbarProps';
 
-// Placeholder root of the overlay: covers the window, shows nothing and lets
-// every pointer event through until the drawing surface takes its place.
-export function App() {
-  const shell = useLatest(isShellAvailable());
-  return <div className="overlay-placeholder" data-shell={shell.current ? 'native' : 'none'} />;
+const loadTextEditor = () => import('./TextEditor');
+const loadRippleEffect = () => import('./RippleEffect');
+const TextEditor = lazy(loadTextEditor);
+const RippleEffect = lazy(loadRippleEffect);
+
+const SECONDARY_BUTTON = 2;
+
+export function App(settings: SettingsPayload) {
+  const [controller] = useState(() => createOverlayController(settings));
+  const { store, actions, pointer } = controller;
+  const state = useSyncExternalStore(store.subscribe, store.getState);
+
+  useElectronEvents(() => ({
+    onResetScreen: actions.clear,
+    onToggleToolbar: actions.toggleToolbar,
+    onToggleWhiteboard: actions.toggleWhiteboard,
+    onRefreshSettings: actions.refresh,
+    onHideForScreenshot: actions.hideForScreenshot,
+    onShowAfterScreenshot: actions.showAfterScreenshot,
+    onUpdateAvailable: actions.updateAvailable,
+  }));
+
+  useEffect(() => {
+    controller.start();
+    const keyDown = (event: KeyboardEvent) => controller.keyDown(event);
+    const keyUp = (event: KeyboardEvent) => controller.keyUp(event);
+    const contextMenu = (event: Event) => event.preventDefault();
+    const secondaryPress = (event: MouseEvent) => {
+      if (event.button !== SECONDARY_BUTTON) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    };
+    const wheel = (event: WheelEvent) => controller.wheel(event);
+    const focusLost = () => controller.focusLost();
+    const visibility = () => {
+      if (document.visibilityState === 'hidden') controller.focusLost();
+    };
+    window.addEventListener('keydown', keyDown);
+    window.addEventListener('keyup', keyUp);
+    window.addEventListener('contextmenu', contextMenu);
+    window.addEventListener('mousedown', secondaryPress, true);
+    window.addEventListener('wheel', wheel, { passive: false });
+    window.addEventListener('blur', focusLost);
+    document.addEventListener('visibilitychange', visibility);
+    return () => {
+      window.removeEventListener('keydown', keyDown);
+      window.removeEventListener('keyup', keyUp);
+      window.removeEventListener('contextmenu', contextMenu);
+      window.removeEventListener('mousedown', secondaryPress, true);
+      window.removeEventListener('wheel', wheel);
+      window.removeEventListener('blur', focusLost);
+      document.removeEventListener('visibilitychange', visibility);
+      controller.dispose();
+    };
+  }, [controller]);
+
+  useEffect(() => {
+    startupMetric('renderer_application_mounted');
+  }, []);
+
+  const wantsEditor = state.tool === 'text' || state.textEditorContainer !== null;
+  const wantsRipples = state.tool === 'laser' || state.rippleEffects.length > 0;
+  useEffect(() => {
+    if (wantsEditor) void loadTextEditor();
+  }, [wantsEditor]);
+  useEffect(() => {
+    if (wantsRipples) void loadRippleEffect();
+  }, [wantsRipples]);
+
+  const t = useMemo(() => createTranslator(resolveUiLanguage(state.language, state.systemLocale)), [state.language, state.systemLocale]);
+  const toolbar = useMemo(() => toolbarProps(state, actions), [state, actions]);
+
+  const classes = [isManipulating(state) ? 'manipulation_mode' : '', `theme-${state.theme}`].filter(Boolean).join(' ');
+  const editor = state.textEditorContainer;
+  const session = state.editorSession;
+
+  return (
+    <div
+      id="root_wrapper"
+      className={classes}
+      onMouseMove={(event) => {
+        const p = eventPoint(event);
+        actions.setPointer(p.x, p.y);
+      }}
+      onContextMenu={(event) => event.preventDefault()}
+    >
+      {state.showDrawingBorder && (
+        <LayerBoundary layer="drawing border">
+          <DrawingBorder />
+        </LayerBoundary>
+      )}
+      {state.showWhiteboard && (
+        <LayerBoundary layer="whiteboard">
+          <Whiteboard
+            style={state.whiteboardStyle}
+            backgroundColor={state.whiteboardBackgroundColor}
+            patternColor={state.whiteboardPatternColor}
+            patternStyle={state.whiteboardPatternStyle}
+          />
+        </LayerBoundary>
+      )}
+      {state.showDrawings && wantsRipples && (
+        <LayerBoundary layer="ripple" resetKey={state.rippleEffects}>
+          <Suspense fallback={null}>
+            <RippleEffect rippleEffects={state.rippleEffects} />
+          </Suspense>
+        </LayerBoundary>
+      )}
+      {state.showDrawings && editor && (
+        <LayerBoundary layer="text editor" resetKey={session}>
+          <Suspense fallback={null}>
+            <TextEditor key={session} textEditorContainer={editor} handleTextEditorBlur={(text) => actions.commitTextEditor(text, session)} />
+          </Suspense>
+        </LayerBoundary>
+      )}
+      <LayerBoundary layer="cursor" resetKey={state.tool}>
+        <ToolCursor
+          mouseCoordinates={state.pointer}
+          activeColorIndex={state.colorIndex}
+          activeWidthIndex={state.widthIndex}
+          activeTool={state.tool}
+          sizeFeedback={state.sizeBadge ? { label: state.sizeBadge } : undefined}
+        />
+      </LayerBoundary>
+      {state.showDrawings && (
+        <LayerBoundary layer="drawing" resetKey={state.allFigures}>
+          <DrawingCanvas
+            allFigures={state.allFigures}
+            allLaserFigures={state.allLaserFigures}
+            allEraserFigures={state.allEraserFigures}
+            activeFigureInfo={state.activeFigureInfo}
+            cursorType={state.cursorType}
+            handleMouseDown={pointer.handleMouseDown}
+            handleMouseMove={pointer.handleMouseMove}
+            handleMouseUp={pointer.handleMouseUp}
+            handleDoubleClick={pointer.handleDoubleClick}
+            updateRainbowColorDeg={(hue) => {
+              store.hue = hue;
+            }}
+          />
+        </LayerBoundary>
+      )}
+      {state.showToolbar && !state.hiddenForScreenshot && (
+        <LayerBoundary layer="toolbar" resetKey={state.toolbarOrientation}>
+          <Toolbar {...toolbar} />
+        </LayerBoundary>
+      )}
+      {state.updateNotice && (
+        <LayerBoundary layer="update notice">
+          <UpdateNotice notice={state.updateNotice} t={t} onDownload={actions.downloadUpdate} onClose={actions.closeUpdateNotice} />
+        </LayerBoundary>
+      )}
+    </div>
+  );
 }
+
+export default App;

@@ -1,0 +1,210 @@
+// The shipped overlay page in Chromium, behind a fake shell interface: its
+// start, drawing with the real mouse and keyboard for every tool, the
+// on-demand modules, Shift and the wheel, and the suppressed context menu.
+import { check } from '../harness/runner.mjs';
+import { fakeShellScript, overlaySettings, serveOverlay } from '../overlay-app/fixture.mjs';
+
+export const name = 'overlay-app';
+
+async function overlayPage(open, settings) {
+  const server = await serveOverlay();
+  try {
+    const page = await open(`${server.url}/app.html`, { initScript: fakeShellScript(settings) });
+    page.once('close', () => server.close());
+    await page.waitForSelector('#canvas');
+    await frames(page);
+    return page;
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
+}
+
+const frames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+const calls = (page) => page.evaluate(() => window.__fakeShell.calls);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** The largest canvas alpha within `radius` CSS px of (x, y). */
+async function alphaNear(page, x, y, radius = 2) {
+  await frames(page);
+  return page.evaluate(([cx, cy, r]) => {
+    const canvas = document.getElementById('canvas');
+    const scale = canvas.width / canvas.clientWidth;
+    const size = Math.ceil((2 * r + 1) * scale);
+    const data = canvas.getContext('2d').getImageData(Math.round((cx - r) * scale), Math.round((cy - r) * scale), size, size).data;
+    let max = 0;
+    for (let i = 3; i < data.length; i += 4) max = Math.max(max, data[i]);
+    return max;
+  }, [x, y, radius]);
+}
+
+async function drag(page, from, to, { steps = 12, button = 'left' } = {}) {
+  await page.mouse.move(...from);
+  await page.mouse.down({ button });
+  await page.mouse.move(...to, { steps });
+  await page.mouse.up({ button });
+}
+
+async function expectPainted(page, x, y, what) {
+  const alpha = await alphaNear(page, x, y);
+  check(alpha > 100, `${what}: alpha ${alpha} at ${x},${y}`);
+}
+
+async function expectClear(page, x, y, what, radius = 2) {
+  const alpha = await alphaNear(page, x, y, radius);
+  check(alpha === 0, `${what}: alpha ${alpha} at ${x},${y}`);
+}
+
+export const tests = [
+  ['boots with its start-up trace and draws every figure with the mouse', async ({ open }) => {
+    const page = await overlayPage(open);
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.args?.metric?.name === 'renderer_application_mounted'));
+    const metrics = (await calls(page)).filter((c) => c.cmd === 'startup_metric').map((c) => c.args.metric.name);
+    check(
+      JSON.stringify(metrics) === JSON.stringify([
+        'renderer_entry_loaded', 'renderer_shell_rendered', 'renderer_settings_requested',
+        'renderer_settings_resolved', 'renderer_application_render_requested', 'renderer_application_mounted',
+      ]),
+      `metrics ${metrics}`,
+    );
+
+    // key, from, to, a point the figure covers
+    const figures = [
+      ['2', [40, 60], [240, 60], [140, 60], 'pen'],
+      ['3', [40, 120], [240, 120], [140, 120], 'highlighter'],
+      ['4', [40, 180], [240, 180], [140, 180], 'line'],
+      ['5', [40, 240], [240, 240], [140, 240], 'arrow'],
+      ['6', [300, 60], [500, 160], [400, 60], 'rectangle'],
+      ['7', [300, 200], [500, 300], [500, 250], 'oval'],
+    ];
+    for (const [key, from, to, at, what] of figures) {
+      await page.keyboard.press(key);
+      await drag(page, from, to);
+      await expectPainted(page, ...at, what);
+    }
+    // An unfilled rectangle is only its outline.
+    await expectClear(page, 400, 110, 'inside the rectangle');
+
+    await page.keyboard.press('Control+z');
+    await expectClear(page, 500, 250, 'undone oval');
+    await page.keyboard.press('Control+Shift+z');
+    await expectPainted(page, 500, 250, 'redone oval');
+  }],
+
+  ['text is typed into the on-demand editor and drawn when Escape commits it', async ({ open }) => {
+    const page = await overlayPage(open);
+    const chunks = [];
+    page.on('request', (request) => chunks.push(request.url()));
+    await page.keyboard.press('8');
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /TextEditor-[^/]*\.js$/.test(e.name)));
+    await page.mouse.click(100, 100);
+    await page.waitForFunction(() => document.activeElement?.id === 'contentEditable');
+    const look = await page.$eval('#contentEditable', (e) => [getComputedStyle(e).whiteSpace, getComputedStyle(e).position]);
+    check(look.join() === 'pre,fixed', `editor style sheet: ${look}`);
+    await page.keyboard.type('Hello');
+    // Keys typed into the editor never reach the key map.
+    await page.keyboard.press('2');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('contentEditable'));
+    let inked = 0;
+    for (let x = 105; x < 220; x += 5) inked = Math.max(inked, await alphaNear(page, x, 125, 3));
+    check(inked > 100, `no text drawn (alpha ${inked})`);
+    // Escape left the editor; the next Escapes are the overlay's.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'hide_app'));
+  }],
+
+  ['the laser trail fades within two seconds and a click shows a ripple', async ({ open }) => {
+    const page = await overlayPage(open);
+    await page.keyboard.press('9');
+    await drag(page, [100, 300], [400, 300], { steps: 20 });
+    await expectPainted(page, 250, 300, 'laser trail');
+    await sleep(2300);
+    await expectClear(page, 250, 300, 'faded laser trail', 6);
+    await page.mouse.click(600, 200);
+    await page.waitForSelector('#ripple-wrapper .ripple-loader', { state: 'attached' });
+    const ripple = await page.$eval('.ripple-loader', (e) => [e.style.left, e.style.top, getComputedStyle(e.firstElementChild).animationName]);
+    check(ripple.join() === '600px,200px,ripple-loader', `ripple ${ripple}`);
+    await expectClear(page, 600, 200, 'no trail for a click', 6);
+  }],
+
+  ['the eraser takes a stroke away and the select tool drags a rectangle', async ({ open }) => {
+    const page = await overlayPage(open);
+    await drag(page, [100, 400], [400, 400]);
+    await expectPainted(page, 250, 400, 'pen stroke');
+    await page.keyboard.press('0');
+    await drag(page, [250, 350], [250, 450], { steps: 6 });
+    // The trail itself lives 100 ms.
+    await sleep(200);
+    await expectClear(page, 250, 400, 'erased stroke', 4);
+    await expectClear(page, 120, 400, 'the rest of the erased stroke', 4);
+
+    await page.keyboard.press('6');
+    await drag(page, [500, 100], [650, 200]);
+    await page.keyboard.press('1');
+    await drag(page, [500, 150], [560, 150]);
+    await expectPainted(page, 560, 150, 'moved left edge');
+    await expectClear(page, 500, 150, 'old left edge');
+    // Delete removes the selected figure.
+    await page.keyboard.press('Delete');
+    await expectClear(page, 560, 150, 'deleted rectangle');
+  }],
+
+  ['Shift and the wheel widen the pen and show the width beside the cursor', async ({ open }) => {
+    const page = await overlayPage(open);
+    const thickness = (x) => page.evaluate((cx) => {
+      const canvas = document.getElementById('canvas');
+      const scale = canvas.width / canvas.clientWidth;
+      const column = canvas.getContext('2d').getImageData(Math.round(cx * scale), 0, 1, canvas.height).data;
+      let rows = 0;
+      for (let i = 3; i < column.length; i += 4) if (column[i] > 128) rows++;
+      return rows / scale;
+    }, x);
+    await drag(page, [100, 200], [500, 200]);
+    await frames(page);
+    const before = await thickness(300);
+
+    await page.mouse.move(300, 300);
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 8; i++) await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => document.querySelector('.cute-cursor__size-badge')?.textContent === '16 px');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Control+z');
+    await drag(page, [100, 200], [500, 200]);
+    await frames(page);
+    const after = await thickness(300);
+    check(before > 0 && after > 1.6 * before, `stroke ${before} px thick at width 8, ${after} px at 16`);
+    await sleep(1300);
+    check((await page.$('.cute-cursor__size-badge')) === null, 'the size badge stayed');
+  }],
+
+  ['the secondary button draws nothing and opens no menu; the middle button draws', async ({ open }) => {
+    const page = await overlayPage(open);
+    await page.evaluate(() => {
+      window.__menus = [];
+      window.addEventListener('contextmenu', (e) => window.__menus.push(e.defaultPrevented));
+    });
+    await drag(page, [100, 200], [400, 200], { button: 'right' });
+    await expectClear(page, 250, 200, 'secondary-button drag', 4);
+    const menus = await page.evaluate(() => window.__menus);
+    check(menus.length > 0 && menus.every(Boolean), `context menus ${menus}`);
+    await drag(page, [100, 300], [400, 300], { button: 'middle' });
+    await expectPainted(page, 250, 300, 'middle-button drag');
+  }],
+
+  ['tool changes are saved once, 300 ms after the last one', async ({ open }) => {
+    const page = await overlayPage(open);
+    const logs = [];
+    page.on('console', (m) => logs.push(m.text()));
+    for (const key of ['4', '5', '6']) await page.keyboard.press(key);
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'set_settings'));
+    await sleep(400);
+    const saves = (await calls(page)).filter((c) => c.cmd === 'set_settings');
+    check(saves.length === 1, `${saves.length} saves`);
+    const patch = saves[0].args.newSettings;
+    check(patch.tool_bar_active_tool === 'rectangle' && patch.tool_bar_default_figure === 'rectangle', JSON.stringify(patch));
+    check(Object.keys(patch).length === 10, `keys ${Object.keys(patch)}`);
+    check(logs.includes('Renderer -> Main: Invoke Set Settings'), `logs ${logs}`);
+  }],
+];

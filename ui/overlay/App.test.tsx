@@ -1,0 +1,228 @@
+// The App in a page: native events, window listeners, the on-demand
+// modules and the error boundaries. The canvas is a stand-in that shows
+// what it was handed; pointer input goes through the handlers it got.
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetPalette } from '../shared/palette';
+import type { DrawingCanvasProps } from './DrawingCanvas';
+import { DEFAULT_SETTINGS, fakeBridge } from './app/testing/overlayHarness';
+import type { ToolbarProps } from './app/toolbarProps';
+
+const canvas = vi.hoisted(() => ({ props: null as DrawingCanvasProps | null }));
+const toolbar = vi.hoisted(() => ({ props: null as ToolbarProps | null, fail: false }));
+
+vi.mock('./DrawingCanvas', () => ({
+  DrawingCanvas: (props: DrawingCanvasProps) => {
+    canvas.props = props;
+    return <canvas id="canvas" data-figures={props.allFigures.length} />;
+  },
+}));
+// Half the font size per character, as the harness measures; jsdom has no canvas text.
+vi.mock('./figures/measure', async (original) => ({
+  ...(await original<object>()),
+  measureTextFigure: (text: string, _index: number, options: { fontSize?: number } = {}) => [text.length * (options.fontSize ?? 42) * 0.5, (options.fontSize ?? 42) * 1.25],
+}));
+vi.mock('./app/layers', async (original) => ({
+  ...(await original<object>()),
+  Toolbar: (props: ToolbarProps) => {
+    toolbar.props = props;
+    if (toolbar.fail) throw new Error('toolbar broke');
+    return <aside id="toolbar" data-tool={props.activeTool} />;
+  },
+}));
+
+import { App } from './App';
+
+type Handler = (payload: unknown) => void;
+
+function installBridge() {
+  const handlers: Record<string, Handler> = {};
+  const on = (name: string) => (handler: Handler) => {
+    handlers[name] = handler;
+    return () => delete handlers[name];
+  };
+  const bridge = {
+    ...fakeBridge(),
+    isMac: false,
+    onResetScreen: on('onResetScreen'),
+    onToggleToolbar: on('onToggleToolbar'),
+    onToggleWhiteboard: on('onToggleWhiteboard'),
+    onRefreshSettings: on('onRefreshSettings'),
+    onHideForScreenshot: on('onHideForScreenshot'),
+    onShowAfterScreenshot: on('onShowAfterScreenshot'),
+    onUpdateAvailable: on('onUpdateAvailable'),
+  };
+  window.electronAPI = bridge as unknown as typeof window.electronAPI;
+  const emit = (name: string, payload: unknown = null) => act(() => handlers[name]?.(payload));
+  return { bridge, emit, handlers };
+}
+
+const pointer = {
+  down: (x: number, y: number) => act(() => canvas.props!.handleMouseDown({ x, y })),
+  move: (x: number, y: number) => act(() => canvas.props!.handleMouseMove({ x, y })),
+  up: (x: number, y: number) => act(() => canvas.props!.handleMouseUp({ x, y })),
+};
+
+const key = (init: KeyboardEventInit, type: 'keyDown' | 'keyUp' = 'keyDown') => act(() => void fireEvent[type](window, init));
+
+let saved: unknown;
+beforeEach(() => {
+  saved = window.electronAPI;
+  resetPalette();
+  canvas.props = null;
+  toolbar.props = null;
+  toolbar.fail = false;
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  cleanup();
+  window.electronAPI = saved as typeof window.electronAPI;
+  vi.restoreAllMocks();
+});
+
+describe('App', () => {
+  it('follows the native events', async () => {
+    const { emit } = installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    const root = container.querySelector('#root_wrapper')!;
+    expect(root.className).toBe('theme-dark');
+    expect(container.querySelector('#zone_borders')).not.toBeNull();
+    expect(container.querySelector('#toolbar')).not.toBeNull();
+
+    emit('onToggleWhiteboard');
+    expect(container.querySelector('#whiteboard')).not.toBeNull();
+    emit('onRefreshSettings', { whiteboard_style: 'chalkboard', theme: 'fluent', show_drawing_border: false });
+    expect(container.querySelector('#whiteboard')!.className).toBe('whiteboard--chalkboard');
+    expect(root.className).toBe('theme-fluent-dark');
+    expect(container.querySelector('#zone_borders')).toBeNull();
+
+    emit('onHideForScreenshot');
+    expect(container.querySelector('#toolbar')).toBeNull();
+    expect(container.querySelector('#canvas')).not.toBeNull();
+    emit('onShowAfterScreenshot');
+    expect(container.querySelector('#toolbar')).not.toBeNull();
+    emit('onToggleToolbar');
+    expect(container.querySelector('#toolbar')).toBeNull();
+
+    await pointer.down(10, 10);
+    await pointer.up(40, 10);
+    expect(canvas.props!.allFigures).toHaveLength(1);
+    emit('onResetScreen');
+    expect(canvas.props!.allFigures).toHaveLength(0);
+  });
+
+  it('shows an update notice in the overlay language and opens the download address', async () => {
+    const { emit, bridge } = installBridge();
+    render(<App {...DEFAULT_SETTINGS} language="de" />);
+    emit('onUpdateAvailable', { currentVersion: '1.1.101', latestVersion: '1.2.0', downloadUrl: 'https://orvanta.invalid/download' });
+    const dialog = screen.getByRole('dialog');
+    expect(dialog.textContent).toContain('1.2.0');
+    fireEvent.click(dialog.querySelector('.update-dialog__action')!);
+    expect(bridge.openExternal).toHaveBeenCalledWith('https://orvanta.invalid/download');
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('hands the toolbar its state and operations', async () => {
+    installBridge();
+    render(<App {...DEFAULT_SETTINGS} app_scale={150} />);
+    expect(toolbar.props).toMatchObject({ activeTool: 'pen', scale: 1.5, canUndo: false, lastActiveFigure: 'arrow', isDrawing: false });
+    await act(() => toolbar.props!.handleChangeTool('eraser'));
+    expect(screen.getByRole('complementary').dataset.tool).toBe('eraser');
+    await pointer.down(10, 10);
+    expect(toolbar.props!.isDrawing).toBe(true);
+  });
+
+  it('marks the root while drawing and takes the pointer position from mouse moves', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    const root = container.querySelector('#root_wrapper')!;
+    fireEvent.mouseMove(root, { clientX: 120, clientY: 80 });
+    expect((container.querySelector('#cute_cursor') as HTMLElement).style.transform).toBe('translate3d(135px, 55px, 0)');
+    await pointer.down(10, 10);
+    expect(root.className).toContain('manipulation_mode');
+    await pointer.up(10, 10);
+    expect(root.className).not.toContain('manipulation_mode');
+  });
+
+  it('suppresses the context menu and keeps secondary presses from everything else', () => {
+    installBridge();
+    render(<App {...DEFAULT_SETTINGS} />);
+    const reached = vi.fn();
+    document.body.addEventListener('mousedown', reached);
+    const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+    document.body.dispatchEvent(menu);
+    expect(menu.defaultPrevented).toBe(true);
+    const secondary = new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 2 });
+    document.body.dispatchEvent(secondary);
+    expect(secondary.defaultPrevented).toBe(true);
+    document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 1 }));
+    expect(reached).toHaveBeenCalledTimes(1);
+    document.body.removeEventListener('mousedown', reached);
+  });
+
+  it('forgets a held Shift when the window loses the focus', async () => {
+    installBridge();
+    render(<App {...DEFAULT_SETTINGS} tool_bar_active_tool="line" />);
+    await key({ key: 'Shift', shiftKey: true });
+    await act(() => void window.dispatchEvent(new Event('blur')));
+    await pointer.down(0, 0);
+    await pointer.move(100, 10);
+    await pointer.up(100, 10);
+    expect(canvas.props!.allFigures[0].points[1]).toEqual([100, 10]);
+  });
+
+  it('sizes with Shift and the wheel, showing the badge beside the cursor', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    await key({ key: 'Shift', shiftKey: true });
+    const wheel = new WheelEvent('wheel', { deltaY: -100, cancelable: true, clientX: 5, clientY: 6 });
+    await act(() => void window.dispatchEvent(wheel));
+    expect(wheel.defaultPrevented).toBe(true);
+    expect(container.querySelector('.cute-cursor__size-badge')!.textContent).toBe('9 px');
+  });
+
+  it('loads the editor on demand and turns typed text into a figure on blur', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    await key({ key: '8' });
+    await pointer.down(100, 120);
+    const editor = await waitFor(() => {
+      const element = container.querySelector('#contentEditable') as HTMLElement | null;
+      if (!element) throw new Error('no editor yet');
+      return element;
+    });
+    expect(editor.style.top).toBe('120px');
+    expect(document.activeElement).toBe(editor);
+    // Keys belong to the editor while it is open.
+    await key({ key: '2' });
+    expect(toolbar.props!.activeTool).toBe('text');
+    editor.textContent = 'Hello   \n\n';
+    await act(() => void fireEvent.keyDown(editor, { key: 'Escape' }));
+    expect(container.querySelector('#contentEditable')).toBeNull();
+    expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello', points: [[100, 120]] }]);
+  });
+
+  it('a ripple layer appears for a laser click', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} tool_bar_active_tool="laser" />);
+    await pointer.down(30, 40);
+    await pointer.up(31, 40);
+    await waitFor(() => {
+      if (!container.querySelector('#ripple-wrapper .ripple-loader')) throw new Error('no ripple yet');
+    });
+    expect((container.querySelector('.ripple-loader') as HTMLElement).style.left).toBe('31px');
+  });
+
+  it('a failing layer is left out while the drawings stay', async () => {
+    installBridge();
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    await pointer.down(10, 10);
+    await pointer.up(50, 10);
+    toolbar.fail = true;
+    await key({ key: '3' });
+    expect(container.querySelector('#toolbar')).toBeNull();
+    expect(container.querySelector('#canvas')!.getAttribute('data-figures')).toBe('1');
+    expect(console.error).toHaveBeenCalledWith('[Orvanta] The toolbar layer failed and is left out:', expect.any(Error));
+  });
+});

@@ -1,0 +1,51 @@
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { TextEditorContainer } from './figures';
+import { TextEditor } from './TextEditor';
+
+const editorState = (extra: Partial<TextEditorContainer> = {}): TextEditorContainer => ({
+  isActive: true, startAt: [30, 40], colorIndex: 2, widthIndex: 1, rainbowColorDeg: 0, rainbowSpeed: 1, text: '', scale: 1,
+  fontFamily: 'Excalifont', fontSize: 42, bold: false, italic: false, underline: false, strikethrough: false, ...extra,
+});
+
+afterEach(cleanup);
+
+describe('TextEditor', () => {
+  it('opens on an existing text with all of it selected, and blurs into the commit with what was typed', () => {
+    const commit = vi.fn();
+    const { container } = render(<TextEditor textEditorContainer={editorState({ text: 'Hello' })} handleTextEditorBlur={commit} />);
+    const element = container.querySelector('#contentEditable') as HTMLElement;
+    expect(element.textContent).toBe('Hello');
+    expect(document.activeElement).toBe(element);
+    expect(window.getSelection()?.toString()).toBe('Hello');
+    element.textContent = 'Bye';
+    fireEvent.keyDown(element, { key: 'Escape' });
+    expect(commit).toHaveBeenCalledWith('Bye');
+  });
+
+  it('a later change of its state (a new font size) keeps what was typed', () => {
+    const { container, rerender } = render(<TextEditor textEditorContainer={editorState({ text: 'Hello' })} handleTextEditorBlur={vi.fn()} />);
+    const element = container.querySelector('#contentEditable') as HTMLElement;
+    element.textContent = 'Hello there';
+    rerender(<TextEditor textEditorContainer={editorState({ text: 'Hello', fontSize: 43 })} handleTextEditorBlur={vi.fn()} />);
+    expect(element.style.fontSize).toBe('43px');
+    expect(element.textContent).toBe('Hello there');
+  });
+
+  it('gives up the focus, and so commits, when its state turns inactive', () => {
+    const commit = vi.fn();
+    const { rerender } = render(<TextEditor textEditorContainer={editorState()} handleTextEditorBlur={commit} />);
+    act(() => rerender(<TextEditor textEditorContainer={editorState({ isActive: false })} handleTextEditorBlur={commit} />));
+    expect(commit).toHaveBeenCalledWith('');
+  });
+
+  it('shows the style it will be drawn in', () => {
+    const { container } = render(
+      <TextEditor textEditorContainer={editorState({ bold: true, underline: true, strikethrough: true, scale: 2, fontSize: 0 })} handleTextEditorBlur={vi.fn()} />,
+    );
+    const style = (container.querySelector('#contentEditable') as HTMLElement).style;
+    expect([style.top, style.left, style.fontSize, style.fontWeight, style.textDecoration, style.transform]).toEqual([
+      '40px', '30px', '28px', 'bold', 'underline line-through', 'scale(2)',
+    ]);
+  });
+});

@@ -1,0 +1,61 @@
+// One store for the overlay's state. Pointer, key and bridge handlers read
+// the state of the moment and write patches synchronously, so a burst of
+// events between two renders never works on a stale copy; React renders
+// from the store's snapshots.
+import type { OverlayPatch, OverlayState } from './state';
+import { followSelection } from './selectionFollowUp';
+
+export type StoreListener = (next: OverlayState, previous: OverlayState) => void;
+export type Change = OverlayPatch | null | undefined | ((state: OverlayState) => OverlayPatch | null | undefined);
+
+export class OverlayStore {
+  private state: OverlayState;
+  private readonly listeners = new Set<StoreListener>();
+  /**
+   * The hue the last rainbow element ended at: the start hue of the next new
+   * figure. It changes on every redraw, so it lives outside the state and
+   * never causes a render of its own.
+   */
+  hue: number;
+
+  constructor(initial: OverlayState, hue = 0) {
+    this.state = initial;
+    this.hue = hue;
+  }
+
+  readonly getState = (): OverlayState => this.state;
+
+  readonly subscribe = (listener: StoreListener): (() => void) => {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
+
+  readonly update = (change: Change): void => {
+    const previous = this.state;
+    const patch = typeof change === 'function' ? change(previous) : change;
+    if (!patch) return;
+    const next = settle(previous, { ...previous, ...patch });
+    this.state = next;
+    for (const listener of [...this.listeners]) listener(next, previous);
+  };
+}
+
+/**
+ * Rules that hold after every change: the selection never names a figure
+ * that has left the list (undo, redo, delete, erase or clear may take it),
+ * and a new selection record makes the selected figure's values current.
+ */
+function settle(previous: OverlayState, next: OverlayState): OverlayState {
+  let state = next;
+  const selection = state.activeFigureInfo;
+  if (selection && (selection !== previous.activeFigureInfo || state.allFigures !== previous.allFigures)) {
+    if (!state.allFigures.some((f) => f.id === selection.id)) state = { ...state, activeFigureInfo: null };
+  }
+  if (state.activeFigureInfo && state.activeFigureInfo !== previous.activeFigureInfo) {
+    const follow = followSelection(state);
+    if (follow) state = { ...state, ...follow };
+  }
+  return state;
+}

@@ -1,0 +1,110 @@
+// The four canvas handlers. A press first closes an open editor and deals
+// with the selection (resize by a handle, drag by the body, or let go of
+// it); only then is the current tool asked.
+import throttle from 'lodash-es/throttle';
+import { figureRatio, type Figure, type XY } from '../figures';
+import { isManipulating, selectedFigure, type OverlayPatch } from '../app/state';
+import { findHandle, hitTestSelectionBody, topmostHit } from './hitTest';
+import { TOOL_HANDLERS, type PointerHost } from './tools';
+import { moveFigure, resizeFigure } from './transform';
+
+export const CURSOR_THROTTLE_MS = 50;
+
+export interface PointerHandlers {
+  handleMouseDown(p: XY): void;
+  handleMouseMove(p: XY): void;
+  handleMouseUp(p: XY): void;
+  handleDoubleClick(p: XY): void;
+  updateCursor(x: number, y: number): void;
+  dispose(): void;
+}
+
+export function cursorAt(host: PointerHost, x: number, y: number): 'crosshair' | 'move' {
+  const s = host.get();
+  const figure = selectedFigure(s);
+  if (figure && (findHandle(x, y, figure) || hitTestSelectionBody(x, y, figure))) return 'move';
+  if (s.tool === 'select' && topmostHit(x, y, s.allFigures)) return 'move';
+  return 'crosshair';
+}
+
+export function createPointerHandlers(host: PointerHost, editTextFigure: (figure: Figure) => void): PointerHandlers {
+  const updateCursor = throttle(
+    (x: number, y: number) => {
+      // The last call of a burst may come after a press; the cursor keeps its value while drawing.
+      if (isManipulating(host.get())) return;
+      const cursorType = cursorAt(host, x, y);
+      if (cursorType !== host.get().cursorType) host.update({ cursorType });
+    },
+    CURSOR_THROTTLE_MS,
+    { leading: true, trailing: true },
+  );
+
+  function handleMouseDown(p: XY): void {
+    const start = host.get();
+    const editor = start.textEditorContainer;
+    if (editor?.isActive) host.update({ textEditorContainer: { ...editor, isActive: false } });
+
+    const selection = start.activeFigureInfo;
+    const figure = selectedFigure(start);
+    if (selection && figure) {
+      const handle = findHandle(p.x, p.y, figure);
+      if (handle) {
+        host.update({ activeFigureInfo: { ...selection, resizing: true, resizingDotName: handle } });
+        return;
+      }
+      if (hitTestSelectionBody(p.x, p.y, figure)) {
+        host.update({ activeFigureInfo: { ...selection, dragging: true, x: p.x, y: p.y } });
+        return;
+      }
+    }
+    if (selection) host.update({ activeFigureInfo: null });
+    TOOL_HANDLERS[host.get().tool]?.press(host, p, { editorWasOpen: editor !== null });
+  }
+
+  function handleMouseMove(p: XY): void {
+    const s = host.get();
+    const selection = s.activeFigureInfo;
+    if (selection && (selection.dragging || selection.resizing)) {
+      const figure = selectedFigure(s);
+      if (figure) {
+        if (selection.dragging) moveFigure(figure, { x: selection.x ?? p.x, y: selection.y ?? p.y }, p);
+        else if (selection.resizingDotName) resizeFigure(figure, selection.resizingDotName, { x: p.x, y: p.y, isShiftPressed: s.shiftHeld });
+      }
+      host.update({ activeFigureInfo: { ...selection, x: p.x, y: p.y }, allFigures: [...s.allFigures] });
+      return;
+    }
+    if (s.isDrawing) {
+      TOOL_HANDLERS[s.tool]?.move?.(host, p);
+      return;
+    }
+    updateCursor(p.x, p.y);
+  }
+
+  function handleMouseUp(p: XY): void {
+    const s = host.get();
+    if (s.isDrawing) TOOL_HANDLERS[s.tool]?.release?.(host, p);
+    const after = host.get();
+    const selection = after.activeFigureInfo;
+    const patch: OverlayPatch = { isDrawing: false, drawingId: null };
+    if (selection && (selection.dragging || selection.resizing)) {
+      const figure = selectedFigure(after);
+      if (selection.resizing && figure && (figure.type === 'rectangle' || figure.type === 'oval')) figure.ratio = figureRatio(figure);
+      Object.assign(patch, { activeFigureInfo: { id: selection.id } });
+    }
+    host.update(patch);
+  }
+
+  function handleDoubleClick(): void {
+    const figure = selectedFigure(host.get());
+    if (figure?.type === 'text') editTextFigure(figure);
+  }
+
+  return {
+    handleMouseDown,
+    handleMouseMove,
+    handleMouseUp,
+    handleDoubleClick,
+    updateCursor,
+    dispose: () => updateCursor.cancel(),
+  };
+}

@@ -1,0 +1,205 @@
+// The overlay's keys, tried in a fixed order: the editor owns every key while
+// it is open; the scale keys come first; nothing else runs while a stroke,
+// drag or resize is under way; hidden drawings answer only a few bindings;
+// then the key map; then the bindings of the settings.
+import { ESCAPE_DOUBLE_PRESS_MS, type Figure, type Tool } from '../figures';
+import { isManipulating, selectedFigure, type Accelerators, type OverlayState } from '../app/state';
+import { matchAccelerator, type AcceleratorEvent } from './accelerator';
+
+export interface KeyEventLike extends AcceleratorEvent {
+  preventDefault(): void;
+}
+
+/** What the keys can do; the overlay's operations behind them. */
+export interface KeyboardHost {
+  state(): OverlayState;
+  now(): number;
+  setShiftHeld(held: boolean): void;
+  stepAppScale(direction: 1 | -1): void;
+  chooseWidthPreset(index: number): void;
+  chooseColor(index: number): void;
+  chooseTool(tool: Tool): void;
+  /** False when the paste was refused for coming too soon after the last one. */
+  paste(): boolean;
+  copy(): void;
+  undo(): void;
+  redo(): void;
+  dropSelection(): void;
+  nudgeSelection(dx: number, dy: number): void;
+  deleteSelection(): void;
+  editTextFigure(figure: Figure): void;
+  setLastEscapeTime(time: number): void;
+  hideApp(): void;
+  toggleToolbar(): void;
+  toggleWhiteboard(): void;
+  toggleDrawings(): void;
+  clear(): void;
+  openSettings(): void;
+  nextOrientation(): void;
+}
+
+const SCALE_UP_KEYS = new Set(['+', '=']);
+const SCALE_UP_CODES = new Set(['Equal', 'NumpadAdd']);
+const SCALE_DOWN_KEYS = new Set(['-', '_']);
+const SCALE_DOWN_CODES = new Set(['Minus', 'NumpadSubtract']);
+
+const WIDTH_CODES: Readonly<Record<string, number>> = {
+  Digit1: 0, Numpad1: 0,
+  Digit2: 1, Numpad2: 1,
+  Digit3: 2, Numpad3: 2,
+  Digit4: 3, Numpad4: 3,
+};
+
+const DIGIT_TOOLS: readonly Tool[] = ['select', 'pen', 'highlighter', 'line', 'arrow', 'rectangle', 'oval'];
+const ALWAYS_TOOLS: Readonly<Record<string, Tool>> = { '8': 'text', '9': 'laser', '0': 'eraser' };
+
+const NUDGES: Readonly<Record<string, [number, number]>> = {
+  arrowleft: [-1, 0],
+  arrowright: [1, 0],
+  arrowup: [0, -1],
+  arrowdown: [0, 1],
+};
+const NUDGE_PX = 2;
+const NUDGE_SHIFT_PX = 10;
+
+type Binding = { name: keyof Accelerators; run: (host: KeyboardHost) => void; stops?: boolean };
+
+const BINDINGS: readonly Binding[] = [
+  { name: 'toolbar', run: (h) => h.toggleToolbar() },
+  { name: 'whiteboard', run: (h) => h.toggleWhiteboard() },
+  { name: 'drawings', run: (h) => h.toggleDrawings(), stops: true },
+  { name: 'clearDesk', run: (h) => h.clear() },
+  { name: 'openSettings', run: (h) => h.openSettings() },
+  { name: 'orientation', run: (h) => h.nextOrientation() },
+];
+
+const WHILE_HIDDEN: ReadonlySet<keyof Accelerators> = new Set(['toolbar', 'whiteboard', 'drawings', 'openSettings', 'orientation']);
+
+interface KeyPress {
+  event: KeyEventLike;
+  key: string;
+  ctrl: boolean;
+  host: KeyboardHost;
+  state: OverlayState;
+}
+
+/** A key of the map; true when the key is spent and the bindings are not tried. */
+type KeyAction = (press: KeyPress) => boolean | void;
+
+function escape({ event, host, state }: KeyPress): void {
+  if (event.repeat) return;
+  if (state.activeFigureInfo) {
+    host.dropSelection();
+    return;
+  }
+  const now = host.now();
+  if (state.lastEscapeTime !== 0 && now - state.lastEscapeTime < ESCAPE_DOUBLE_PRESS_MS) {
+    host.setLastEscapeTime(0);
+    host.hideApp();
+  } else {
+    host.setLastEscapeTime(now);
+  }
+}
+
+const KEY_MAP: Readonly<Record<string, KeyAction>> = {
+  v: ({ ctrl, host, state }) => {
+    if (ctrl && state.clipboard) return !host.paste();
+    return false;
+  },
+  c: ({ ctrl, host, state }) => {
+    if (ctrl && state.activeFigureInfo) host.copy();
+  },
+  z: ({ ctrl, event, host, state }) => {
+    if (!ctrl) return;
+    if (state.activeFigureInfo) host.dropSelection();
+    else if (event.shiftKey) host.redo();
+    else host.undo();
+  },
+  delete: ({ host, state }) => {
+    if (state.activeFigureInfo) host.deleteSelection();
+  },
+  backspace: ({ host, state }) => {
+    if (state.activeFigureInfo) host.deleteSelection();
+  },
+  enter: ({ event, host, state }) => {
+    const figure = selectedFigure(state);
+    if (figure?.type !== 'text') return;
+    event.preventDefault();
+    host.editTextFigure(figure);
+  },
+  escape,
+};
+
+function digitAction(press: KeyPress): void {
+  const { key, ctrl, host } = press;
+  if (key in ALWAYS_TOOLS) {
+    host.chooseTool(ALWAYS_TOOLS[key]);
+    return;
+  }
+  const n = Number(key) - 1;
+  if (ctrl) host.chooseColor(n);
+  else host.chooseTool(DIGIT_TOOLS[n]);
+}
+
+function keyMapAction(key: string): KeyAction | undefined {
+  if (Object.prototype.hasOwnProperty.call(KEY_MAP, key)) return KEY_MAP[key];
+  if (/^[0-9]$/.test(key)) return digitAction;
+  if (Object.prototype.hasOwnProperty.call(NUDGES, key)) {
+    return ({ event, host, state }) => {
+      if (!state.activeFigureInfo) return;
+      const step = event.shiftKey ? NUDGE_SHIFT_PX : NUDGE_PX;
+      const [dx, dy] = NUDGES[key];
+      host.nudgeSelection(dx * step, dy * step);
+    };
+  }
+  return undefined;
+}
+
+function runBindings(event: KeyEventLike, host: KeyboardHost, accelerators: Accelerators, only?: ReadonlySet<keyof Accelerators>): void {
+  for (const binding of BINDINGS) {
+    if (only && !only.has(binding.name)) continue;
+    if (!matchAccelerator(event, accelerators[binding.name])) continue;
+    event.preventDefault();
+    binding.run(host);
+    if (binding.stops) return;
+  }
+}
+
+export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
+  const state = host.state();
+  if (state.textEditorContainer) return;
+
+  const key = (event.key ?? '').toLowerCase();
+  const ctrl = event.ctrlKey || event.metaKey;
+  if (ctrl && !event.altKey && !event.repeat) {
+    const code = event.code ?? '';
+    const direction = SCALE_UP_KEYS.has(key) || SCALE_UP_CODES.has(code) ? 1 : SCALE_DOWN_KEYS.has(key) || SCALE_DOWN_CODES.has(code) ? -1 : 0;
+    if (direction !== 0) {
+      event.preventDefault();
+      host.stepAppScale(direction);
+      return;
+    }
+  }
+
+  if (key === 'shift' && !event.repeat) host.setShiftHeld(true);
+  if (isManipulating(state)) return;
+
+  if (!state.showDrawings) {
+    runBindings(event, host, state.accelerators, WHILE_HIDDEN);
+    return;
+  }
+
+  if (event.shiftKey && !ctrl && !event.repeat && event.code !== undefined && event.code in WIDTH_CODES) {
+    host.chooseWidthPreset(WIDTH_CODES[event.code]);
+    return;
+  }
+
+  const action = keyMapAction(key);
+  if (action?.({ event, key, ctrl, host, state }) === true) return;
+
+  runBindings(event, host, state.accelerators);
+}
+
+export function handleKeyUp(event: Pick<KeyEventLike, 'key'>, host: Pick<KeyboardHost, 'setShiftHeld'>): void {
+  if ((event.key ?? '').toLowerCase() === 'shift') host.setShiftHeld(false);
+}
