@@ -42,6 +42,10 @@ struct WindowSpec {
     bool decorations = true;
     bool always_on_top = false;
     bool skip_taskbar = false;
+    // Accelerated compositing when the page asks for it. Off for pages whose
+    // styles would enter it while they gain nothing: without a usable GL
+    // stack (virtual displays, some VMs) such a view stays blank.
+    bool accelerated = true;
 };
 
 // In physical pixels.

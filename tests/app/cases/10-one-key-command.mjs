@@ -11,10 +11,6 @@ import { join } from 'node:path';
 
 const { test } = { test: globalThis.appTest };
 
-// Both pages are still placeholders: the overlay has no keyboard handling
-// and the settings page neither opens from it nor applies a refresh, so no
-// page sends a one-key command yet. Turn this on when they have landed.
-const pagesSendCommands = false;
 const name = 'a one-key command from the overlay is saved and reaches both windows';
 
 function storedSettings(path) {
@@ -41,8 +37,7 @@ async function mapped(ctx, window, want) {
 // Transitions of the settings page last 0.3 s at most.
 const settle = () => new Promise((resolve) => setTimeout(resolve, 600));
 
-test(pagesSendCommands ? name : `${name} [skipped: the pages are placeholders that send no command yet]`, async (ctx) => {
-  if (!pagesSendCommands) return;
+test(name, async (ctx) => {
   const app = new ctx.Program(ctx.binary);
   const shots = mkdtempSync(join(tmpdir(), 'orvanta-one-key-'));
   try {
@@ -67,8 +62,10 @@ test(pagesSendCommands ? name : `${name} [skipped: the pages are placeholders th
     await ctx.waitFor('toolbar_orientation stored', () => storedSettings(app.settingsPath)?.toolbar_orientation === 'vertical');
     await ctx.waitFor('the overlay told', () => count(app.stdout, 'Main -> Renderer: Refresh Settings') > refreshes);
 
-    // Nothing may cover the settings window while it is captured again.
-    await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+shift+d']);
+    // Opening the settings window again shows the existing one (its page is
+    // not reloaded), so what it shows now came from the refresh.
+    await keyTo(ctx, overlay, 'ctrl+comma');
+    await mapped(ctx, settings, true);
     await mapped(ctx, overlay, false);
     await settle();
     const after = join(shots, 'after.png');
@@ -83,6 +80,7 @@ test(pagesSendCommands ? name : `${name} [skipped: the pages are placeholders th
     await app.stop();
     throw error;
   } finally {
-    rmSync(shots, { recursive: true, force: true });
+    if (!process.env.ORVANTA_KEEP_SHOTS) rmSync(shots, { recursive: true, force: true });
+    else console.log(`shots kept in ${shots}`);
   }
 });
