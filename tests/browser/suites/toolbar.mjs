@@ -1,0 +1,263 @@
+// The toolbar and the page layers in Chromium: what needs real layout, real
+// pointer events and pixels. Screenshots of every layout and theme are kept
+// in build-browser-tests/toolbar-shots for people to look at.
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { check } from '../harness/runner.mjs';
+import { screenshotFolder, serveToolbarPage } from '../toolbar-page/fixture.mjs';
+
+export const name = 'toolbar';
+
+const WINDOW = { width: 1280, height: 720 };
+const LAYOUTS = ['horizontal', 'vertical', 'panel', 'wheel'];
+const THEMES = { dark: [0, 0, 0], light: [255, 255, 255], brutalism: [255, 228, 77], 'fluent-light': [243, 246, 251], 'fluent-dark': [47, 51, 57] };
+
+async function toolbarPage(open) {
+  const server = await serveToolbarPage();
+  try {
+    const page = await open(`${server.url}/toolbar.html`);
+    page.once('close', () => server.close());
+    await page.setViewportSize(WINDOW);
+    await page.waitForSelector('#toolbar');
+    return page;
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
+}
+
+const frames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function set(page, patch) {
+  await page.evaluate((p) => window.toolbarTest.set(p), patch);
+  await frames(page);
+}
+
+const box = (page, selector) =>
+  page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
+  });
+const calls = (page, name) => page.evaluate((n) => window.toolbarTest.calls.filter((c) => c.name === n).map((c) => c.args), name);
+const position = (page) => page.evaluate(() => window.toolbarTest.state().position);
+
+/** RGBA of the rendered page in `clip`, read back from a screenshot. */
+async function pixels(page, clip) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  return page.evaluate(async ([data, w, h]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return Array.from(context.getImageData(0, 0, w, h).data);
+  }, [png, clip.width, clip.height]);
+}
+
+const at = (data, width, x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3);
+const luminance = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
+
+export const tests = [
+  ['every theme gives the toolbar its own colour, and a colour of the user overrides it', async ({ open }) => {
+    const page = await toolbarPage(open);
+    for (const [theme, [r, g, b]] of Object.entries(THEMES)) {
+      await set(page, { theme });
+      await sleep(350); // the colours ease over 0.3 s
+      const bg = await page.$eval('.toolbar__container', (e) => getComputedStyle(e).backgroundColor);
+      const [cr, cg, cb] = bg.match(/[\d.]+/g).map(Number);
+      check(cr === r && cg === g && cb === b, `${theme}: background ${bg}`);
+    }
+    await set(page, { theme: 'fluent' });
+    check(await page.$eval('#toolbar', (e) => e.classList.contains('theme-fluent-dark') && e.classList.contains('is-fluent')), 'fluent shows as fluent-dark');
+    await set(page, { theme: 'dark', toolbarBackgroundColor: '#FFD400' });
+    await sleep(350);
+    const look = await page.$eval('.toolbar__container', (e) => [getComputedStyle(e).backgroundColor, getComputedStyle(e).color]);
+    check(look[0] === 'rgba(255, 212, 0, 0.95)' && look[1] === 'rgb(30, 30, 30)', `user colour ${look}`);
+  }],
+
+  ['lays out each layout at its sizes, in every theme (screenshots kept)', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await mkdir(screenshotFolder, { recursive: true });
+    const expected = { horizontal: [null, 46], panel: [332, null], wheel: [296, 296] };
+    for (const theme of Object.keys(THEMES)) {
+      for (const orientation of LAYOUTS) {
+        await set(page, { theme, orientation, position: { x: 40, y: 40 }, toolbarBackgroundColor: '' });
+        await sleep(350);
+        const size = await box(page, '.toolbar__container');
+        // the brutalist frame is 2 px thick
+        const frame = theme === 'brutalism' ? 2 : 0;
+        const base = theme.startsWith('fluent') && orientation === 'horizontal' ? [null, 68] : expected[orientation];
+        const want = base && (orientation === 'panel' ? base : base.map((v) => (v === null ? v : v + frame)));
+        if (want) {
+          check(!want[0] || Math.abs(size.width - want[0]) < 1, `${theme} ${orientation}: width ${size.width}`);
+          check(!want[1] || Math.abs(size.height - want[1]) < 1, `${theme} ${orientation}: height ${size.height}`);
+        }
+        if (orientation === 'vertical') check(Math.abs(size.width - (theme.startsWith('fluent') ? 100 : 48)) < 1, `${theme} vertical width ${size.width}`);
+        const clip = { x: 0, y: 0, width: Math.min(WINDOW.width, Math.ceil(size.x + size.width + 40)), height: Math.min(WINDOW.height, Math.ceil(size.y + size.height + 40)) };
+        await page.screenshot({ path: join(screenshotFolder, `${orientation}-${theme}.png`), clip });
+      }
+    }
+  }],
+
+  ['drags with the magnetic border: preview, turn at the edge, glide and save', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await set(page, { position: { x: 300, y: 300 } });
+    const grip = await box(page, '.toolbar__brand');
+    await page.mouse.move(grip.cx, grip.cy);
+    await page.mouse.down();
+    await page.mouse.move(grip.cx - 250, grip.cy + 20, { steps: 8 });
+    await sleep(200); // the preview eases to its place
+    const zone = await page.$eval('.magnetic-drop-overlay__zone.is-active', (e) => e.getAttribute('points'));
+    check(zone === '0,100 0,0 50,50', `active zone ${zone}`);
+    const preview = await box(page, '.magnetic-drop-overlay__preview');
+    const bar = await box(page, '#toolbar');
+    // turned: as wide as the bar is high, and as high as it is long (within the work area)
+    check(preview.x === 8 && Math.abs(preview.width - bar.height) < 1 && Math.abs(preview.height - bar.width) < 1, `preview ${JSON.stringify(preview)} for ${JSON.stringify(bar)}`);
+    await page.screenshot({ path: join(screenshotFolder, 'magnetic-preview.png') });
+    await page.mouse.up();
+    check(await page.$eval('#toolbar', (e) => e.classList.contains('orient-vertical') && e.classList.contains('is-magnetic-snapping')), 'turns vertical and glides');
+    await sleep(650);
+    const landed = await box(page, '#toolbar');
+    check(landed.x === 8, `landed at ${landed.x}`);
+    // the column is as high as the window allows, so it sticks to the top margin
+    check(landed.height === WINDOW.height - 10 && landed.y === 8, `within the height: ${JSON.stringify(landed)}`);
+    check(!(await page.$eval('#toolbar', (e) => e.classList.contains('is-magnetic-snapping'))), 'snapping ends');
+    const saved = await calls(page, 'onPersistMagneticSnap');
+    check(saved.length === 1 && saved[0][1] === 'vertical' && saved[0][0].x === 8 && saved[0][0].y === landed.y, `saved ${JSON.stringify(saved)}`);
+    check(JSON.stringify(await calls(page, 'onChangeOrientation')) === '[["vertical"]]', 'orientation changed once');
+  }],
+
+  ['without the magnetic border the toolbar keeps 5 px from the edges it comes near', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await set(page, { magneticBorder: false, position: { x: 300, y: 300 } });
+    const grip = await box(page, '.toolbar__brand');
+    await page.mouse.move(grip.cx, grip.cy);
+    await page.mouse.down();
+    await page.mouse.move(grip.cx - 285, grip.cy + 500, { steps: 6 });
+    check((await page.$$('.magnetic-drop-overlay')).length === 0, 'no drop overlay');
+    await page.mouse.up();
+    const bar = await box(page, '#toolbar');
+    check(bar.x === 5 && bar.y + bar.height === WINDOW.height - 5, `dropped at ${JSON.stringify(bar)}`);
+    check((await calls(page, 'onPersistMagneticSnap')).length === 0, 'nothing persisted by the toolbar');
+  }],
+
+  ['opens a popover beside its item and keeps it inside the window', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await set(page, { position: { x: 8, y: 8 } });
+    const arrow = await box(page, '.toolbar__tool[title="Arrow"]');
+    await page.mouse.move(arrow.cx, arrow.cy);
+    await sleep(100);
+    check((await page.$$('.toolbar__submenu--arrow')).length === 0, 'not open after 100 ms');
+    await sleep(150);
+    await frames(page);
+    const popover = await box(page, '.toolbar__submenu--arrow');
+    const tip = await box(page, '.toolbar__submenu--arrow .toolbar__submenu-arrow');
+    check(Math.abs(tip.cx - arrow.cx) <= 1, `arrow at ${tip.cx}, item at ${arrow.cx}`);
+    check(Math.abs(popover.y - (arrow.y + arrow.height + 4 + 1 + 8)) <= 1, `popover top ${popover.y}`);
+    await page.mouse.move(popover.cx, popover.cy, { steps: 5 });
+    await sleep(400);
+    check(await page.$eval('.toolbar__submenu--arrow', (e) => e.classList.contains('is-open')), 'stays open over the popover');
+    await page.screenshot({ path: join(screenshotFolder, 'popover-arrow.png'), clip: { x: 0, y: 0, width: 900, height: 140 } });
+
+    // the rainbow swatch is near the window's left edge: the popover stops 8 px from it
+    await page.mouse.move(600, 600);
+    await sleep(600);
+    const rainbow = await box(page, '.toolbar__color-picker--rainbow');
+    await page.mouse.click(rainbow.cx, rainbow.cy, { button: 'right' });
+    await frames(page);
+    const left = await box(page, '.toolbar__submenu--rainbow');
+    const leftTip = await box(page, '.toolbar__submenu--rainbow .toolbar__submenu-arrow');
+    check(Math.abs(left.x - 8) <= 1, `rainbow popover at ${left.x}`);
+    check(Math.abs(leftTip.cx - rainbow.cx) <= 1, `rainbow arrow ${leftTip.cx} vs ${rainbow.cx}`);
+  }],
+
+  ['places popovers of the vertical bar, the panel and the wheel (screenshots kept)', async ({ open }) => {
+    const page = await toolbarPage(open);
+    const cases = [
+      ['vertical', { x: 1220, y: 40 }, '.toolbar__tool[title="Text"]', 'text'],
+      ['panel', { x: 40, y: 40 }, '.toolbar__panel-tool-tile[title="Rectangle"]', 'shape'],
+      ['wheel', { x: 60, y: 300 }, '.toolbar__wheel-tool[title="Line"]', 'line'],
+    ];
+    for (const [orientation, at, item, kind] of cases) {
+      await set(page, { orientation, position: at });
+      await page.mouse.move(640, 700);
+      await sleep(600);
+      const anchor = await box(page, item);
+      await page.mouse.click(anchor.cx, anchor.cy, { button: 'right' });
+      await frames(page);
+      await sleep(300);
+      const popover = await box(page, `.toolbar__submenu--${kind}`);
+      const bar = await box(page, '#toolbar');
+      if (orientation === 'vertical') {
+        check(popover.x + popover.width <= bar.x - 7, `vertical popover left of the bar: ${JSON.stringify(popover)}`);
+        check(Math.abs(popover.cy - anchor.cy) <= 1, `vertical popover centred on its item: ${popover.cy} ${anchor.cy}`);
+      } else if (orientation === 'panel') {
+        check(Math.abs(popover.y - (anchor.y + anchor.height + 8)) <= 1, `panel popover under its tile: ${popover.y}`);
+      } else {
+        check(popover.x >= bar.x + bar.width, `wheel popover right of the disc: ${JSON.stringify(popover)} ${JSON.stringify(bar)}`);
+        const radius = await page.$eval(`.toolbar__submenu--${kind}`, (e) => getComputedStyle(e).borderTopRightRadius);
+        check(radius === '120px', `wheel popover radius ${radius}`);
+      }
+      await page.screenshot({ path: join(screenshotFolder, `popover-${orientation}.png`) });
+    }
+  }],
+
+  ['lets a stroke pass over the toolbar while drawing', async ({ open }) => {
+    const page = await toolbarPage(open);
+    const tool = await box(page, '.toolbar__tool[title="Arrow"]');
+    const hit = (p) => page.evaluate(([x, y]) => Boolean(document.elementFromPoint(x, y)?.closest('#toolbar')), p);
+    check(await hit([tool.cx, tool.cy]), 'the toolbar takes the pointer');
+    check(!(await hit([tool.cx, tool.cy + 200])), 'the rest of the toolbar box does not');
+    await page.evaluate(() => document.getElementById('root_wrapper').classList.add('manipulation_mode'));
+    check(!(await hit([tool.cx, tool.cy])), 'passes the pointer through while drawing');
+  }],
+
+  ['draws the whiteboard patterns, the chalkboard and the drawing border (screenshots kept)', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await mkdir(screenshotFolder, { recursive: true });
+    await set(page, { showToolbar: false, showWhiteboard: true, whiteboardPatternStyle: 'grid', whiteboardBackgroundColor: '#ffffff', whiteboardPatternColor: '#000000' });
+    const row = await pixels(page, { x: 0, y: 20, width: 48, height: 1 });
+    const dark = [...Array(48).keys()].filter((x) => luminance(at(row, 48, x, 0)) < 128);
+    check(dark.join() === '15,31,47', `grid lines at ${dark}`);
+    await page.screenshot({ path: join(screenshotFolder, 'whiteboard-grid.png') });
+
+    await set(page, { whiteboardPatternStyle: 'ruled' });
+    const column = await pixels(page, { x: 20, y: 0, width: 1, height: 70 });
+    const ruled = [...Array(70).keys()].filter((y) => luminance(at(column, 1, 0, y)) < 128);
+    check(ruled.join() === '31,63', `ruled lines at ${ruled}`);
+    await page.screenshot({ path: join(screenshotFolder, 'whiteboard-ruled.png') });
+
+    await set(page, { whiteboardPatternStyle: 'dots', whiteboardBackgroundColor: '#f5faff', whiteboardPatternColor: '#9d9d9d' });
+    const tile = await pixels(page, { x: 0, y: 0, width: 16, height: 16 });
+    const darkest = Math.min(...[7, 8].flatMap((x) => [7, 8].map((y) => luminance(at(tile, 16, x, y)))));
+    check(darkest < luminance(at(tile, 16, 0, 0)) - 20, `a dot in the middle of the tile: ${darkest}`);
+    check(luminance(at(tile, 16, 2, 2)) > 240, 'no dot elsewhere');
+    await page.screenshot({ path: join(screenshotFolder, 'whiteboard-cross.png') });
+
+    await set(page, { whiteboardStyle: 'chalkboard', whiteboardBackgroundColor: '#ff0000', showBorder: true });
+    const [r, g, b] = at(await pixels(page, { x: 640, y: 360, width: 1, height: 1 }), 1, 0, 0);
+    check(g > r + 30 && g > b + 10, `chalkboard surface ${[r, g, b]}`);
+    const frame = at(await pixels(page, { x: 10, y: 360, width: 1, height: 1 }), 1, 0, 0);
+    check(frame[0] > frame[1] && frame[1] > frame[2], `wooden frame ${frame}`);
+    const edge = at(await pixels(page, { x: 2, y: 360, width: 1, height: 1 }), 1, 0, 0);
+    check(edge.join() === '178,242,187', `drawing border ${edge}`);
+    await page.screenshot({ path: join(screenshotFolder, 'whiteboard-chalkboard.png') });
+  }],
+
+  ['shows the tool cursor and the update notice (screenshots kept)', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await mkdir(screenshotFolder, { recursive: true });
+    await set(page, { cursor: { x: 600, y: 300 }, sizeBadge: '24px', activeTool: 'rectangle', notice: { latestVersion: '1.2.0', currentVersion: '1.1.101', downloadUrl: 'https://orvanta.invalid/download' } });
+    const cursor = await box(page, '.cute-cursor__icon');
+    check(Math.abs(cursor.x - 615) < 1 && Math.abs(cursor.y - 275) < 1, `cursor at ${cursor.x},${cursor.y}`);
+    const dialog = await box(page, '.update-dialog');
+    check(Math.abs(dialog.cx - WINDOW.width / 2) <= 1 && Math.abs(dialog.cy - WINDOW.height / 2) <= 1 && dialog.width <= 420, `notice ${JSON.stringify(dialog)}`);
+    await page.screenshot({ path: join(screenshotFolder, 'cursor-and-notice.png') });
+    await page.click('.update-dialog__action');
+    check((await page.$$('.update-dialog')).length === 0, 'the notice closes');
+  }],
+];
