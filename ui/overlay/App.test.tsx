@@ -22,7 +22,7 @@ vi.mock('./figures/measure', async (original) => ({
   ...(await original<object>()),
   measureTextFigure: (text: string, _index: number, options: { fontSize?: number } = {}) => [text.length * (options.fontSize ?? 42) * 0.5, (options.fontSize ?? 42) * 1.25],
 }));
-vi.mock('./app/layers', async (original) => ({
+vi.mock('./toolbar/Toolbar', async (original) => ({
   ...(await original<object>()),
   Toolbar: (props: ToolbarProps) => {
     toolbar.props = props;

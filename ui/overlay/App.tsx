@@ -9,10 +9,13 @@ import { eventPoint } from './figures';
 import { LayerBoundary } from './app/LayerBoundary';
 import { startupMetric } from './app/boot';
 import { createOverlayController } from './app/controller';
-import { DrawingBorder, ToolCursor, Toolbar, UpdateNotice, Whiteboard } from './app/layers';
 import type { SettingsPayload } from './app/settingsState';
 import { isManipulating } from './app/state';
 import { toolbarProps } from './app/toolbarProps';
+import { Toolbar } from './toolbar/Toolbar';
+import { CuteCursor } from './whiteboard/CuteCursor';
+import { UpdateDialog } from './whiteboard/UpdateDialog';
+import { DrawingBorder, Whiteboard } from './whiteboard/Whiteboard';
 
 const loadTextEditor = () => import('./TextEditor');
 const loadRippleEffect = () => import('./RippleEffect');
@@ -130,7 +133,7 @@ export function App(settings: SettingsPayload) {
         </LayerBoundary>
       )}
       <LayerBoundary layer="cursor" resetKey={state.tool}>
-        <ToolCursor
+        <CuteCursor
           mouseCoordinates={state.pointer}
           activeColorIndex={state.colorIndex}
           activeWidthIndex={state.widthIndex}
@@ -163,7 +166,7 @@ export function App(settings: SettingsPayload) {
       )}
       {state.updateNotice && (
         <LayerBoundary layer="update notice">
-          <UpdateNotice notice={state.updateNotice} t={t} onDownload={actions.downloadUpdate} onClose={actions.closeUpdateNotice} />
+          <UpdateDialog notice={state.updateNotice} t={t} onDownload={actions.downloadUpdate} onClose={actions.closeUpdateNotice} />
         </LayerBoundary>
       )}
     </div>

@@ -48,4 +48,22 @@ describe('TextEditor', () => {
       '40px', '30px', '28px', 'bold', 'underline line-through', 'scale(2)',
     ]);
   });
+
+  it('shows a vertical rainbow over its height from the first input on, and a one-colour text in its colour', () => {
+    const { container } = render(<TextEditor textEditorContainer={editorState({ colorIndex: 0, rainbowColorDeg: 30 })} handleTextEditorBlur={vi.fn()} />);
+    const element = container.querySelector('#contentEditable') as HTMLElement;
+    Object.defineProperty(element, 'offsetHeight', { configurable: true, value: 100 });
+    expect(element.style.background).toBe('');
+    element.textContent = 'Hi';
+    fireEvent.input(element);
+    // 100 px at 0.03 degrees a pixel: three degrees, four stops (the page writes the hues as rgb)
+    expect(element.style.background).toMatch(/^linear-gradient\(180deg, rgb\(224, 153, 82\)(, rgb\([^)]*\)){3}\)( text)?$/);
+    expect(element.style.getPropertyValue('-webkit-text-fill-color')).toBe('transparent');
+    cleanup();
+    render(<TextEditor textEditorContainer={editorState({ colorIndex: 2 })} handleTextEditorBlur={vi.fn()} />);
+    const plain = document.querySelector('#contentEditable') as HTMLElement;
+    fireEvent.input(plain);
+    expect(plain.style.background).toBe('');
+    expect(plain.style.color).toBe('rgb(255, 41, 86)');
+  });
 });

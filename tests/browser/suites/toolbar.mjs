@@ -4,6 +4,7 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { check } from '../harness/runner.mjs';
+import { fakeShellScript, overlaySettings, serveOverlay } from '../overlay-app/fixture.mjs';
 import { screenshotFolder, serveToolbarPage } from '../toolbar-page/fixture.mjs';
 
 export const name = 'toolbar';
@@ -259,5 +260,40 @@ export const tests = [
     await page.screenshot({ path: join(screenshotFolder, 'cursor-and-notice.png') });
     await page.click('.update-dialog__action');
     check((await page.$$('.update-dialog')).length === 0, 'the notice closes');
+  }],
+
+  ['in the shipped overlay: a drop at the left edge saves the position, then the vertical layout', async ({ open }) => {
+    const server = await serveOverlay();
+    try {
+      const page = await open(`${server.url}/app.html`, { initScript: fakeShellScript(overlaySettings({ tool_bar_x: 400, tool_bar_y: 300 })) });
+      await page.setViewportSize(WINDOW);
+      await page.waitForSelector('#toolbar');
+      await frames(page);
+      await mkdir(screenshotFolder, { recursive: true });
+      await page.screenshot({ path: join(screenshotFolder, 'shipped-overlay.png') });
+      const sent = () => page.evaluate(() => window.__fakeShell.calls.filter((c) => c.cmd !== 'startup_metric'));
+      const before = (await sent()).length;
+      const grip = await box(page, '.toolbar__brand');
+      await page.mouse.move(grip.cx, grip.cy);
+      await page.mouse.down();
+      await page.mouse.move(20, grip.cy + 20, { steps: 10 });
+      await page.mouse.up();
+      await sleep(700);
+      check(await page.$eval('#toolbar', (e) => e.classList.contains('orient-vertical')), 'turned vertical');
+      const bar = await box(page, '#toolbar');
+      check(bar.x === 8, `stuck at x ${bar.x}`);
+      const after = (await sent()).slice(before).filter((c) => c.cmd === 'set_settings' || c.cmd === 'set_toolbar_orientation');
+      const first = after.findIndex((c) => c.cmd === 'set_settings' && JSON.stringify(Object.keys(c.args.newSettings)) === '["tool_bar_x","tool_bar_y"]');
+      check(first >= 0 && after[first].args.newSettings.tool_bar_x === 8 && after[first].args.newSettings.tool_bar_y === bar.y, `position saved: ${JSON.stringify(after)}`);
+      const turn = after.findIndex((c) => c.cmd === 'set_toolbar_orientation');
+      check(turn > first && after[turn].args.value === 'vertical', `then the orientation: ${JSON.stringify(after)}`);
+
+      await page.click('.toolbar__tool[title^="Rectangle"]');
+      await page.click('.btn-close');
+      const quit = (await sent()).filter((c) => c.cmd === 'quit_app');
+      check(quit.length === 1, 'the close button quits');
+    } finally {
+      await server.close();
+    }
   }],
 ];
