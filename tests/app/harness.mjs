@@ -47,6 +47,8 @@ export class Program {
         ...env,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
+      // Its own process group, so the web engine's helper processes end with it.
+      detached: true,
     });
     this.child.stdout.on('data', (d) => (this.stdout += d));
     this.child.stderr.on('data', (d) => (this.stderr += d));
@@ -66,6 +68,14 @@ export class Program {
     return waitFor(`"${text}" on standard output`, () => this.stdout.includes(text), { timeout });
   }
 
+  signalGroup(signal) {
+    try {
+      process.kill(-this.child.pid, signal);
+    } catch {
+      // The group is gone already.
+    }
+  }
+
   async stop() {
     if (!this.exit) {
       this.child.kill('SIGTERM');
@@ -73,7 +83,11 @@ export class Program {
       await this.exited;
       clearTimeout(timer);
     }
-    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+    this.signalGroup('SIGTERM');
+    await new Promise((r) => setTimeout(r, 300));
+    this.signalGroup('SIGKILL');
+    // The web engine's helper processes may still be writing their caches.
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     return this.exit;
   }
 
