@@ -25,10 +25,11 @@ export async function waitFor(what, check, { timeout = 20000, interval = 100 } =
 }
 
 export class Program {
-  constructor(binary, { env = {}, home } = {}) {
+  constructor(binary, { env = {}, home, prepare } = {}) {
     this.home = home ?? mkdtempSync(join(tmpdir(), 'orvanta-app-'));
     this.ownsHome = !home;
     for (const d of ['.config', '.cache', '.local/share', 'tmp']) mkdirSync(join(this.home, d), { recursive: true });
+    if (prepare) prepare(this.home);
     this.stdout = '';
     this.stderr = '';
     this.exit = null;
