@@ -67,10 +67,19 @@ export const tests = [
     const page = await toolbarPage(open);
     for (const [theme, [r, g, b]] of Object.entries(THEMES)) {
       await set(page, { theme });
-      await sleep(350); // the colours ease over 0.3 s
+      // the colours ease over 0.3 s
+      const settled = await page
+        .waitForFunction(
+          (want) => {
+            const got = getComputedStyle(document.querySelector('.toolbar__container')).backgroundColor.match(/[\d.]+/g).slice(0, 3).map(Number);
+            return got.every((v, i) => v === want[i]);
+          },
+          [r, g, b],
+          { timeout: 2000 },
+        )
+        .then(() => true, () => false);
       const bg = await page.$eval('.toolbar__container', (e) => getComputedStyle(e).backgroundColor);
-      const [cr, cg, cb] = bg.match(/[\d.]+/g).map(Number);
-      check(cr === r && cg === g && cb === b, `${theme}: background ${bg}`);
+      check(settled, `${theme}: background ${bg}`);
     }
     await set(page, { theme: 'fluent' });
     check(await page.$eval('#toolbar', (e) => e.classList.contains('theme-fluent-dark') && e.classList.contains('is-fluent')), 'fluent shows as fluent-dark');
@@ -118,6 +127,10 @@ export const tests = [
     const bar = await box(page, '#toolbar');
     // turned: as wide as the bar is high, and as high as it is long (within the work area)
     check(preview.x === 8 && Math.abs(preview.width - bar.height) < 1 && Math.abs(preview.height - bar.width) < 1, `preview ${JSON.stringify(preview)} for ${JSON.stringify(bar)}`);
+    // the drop overlay lies under the toolbar: the white swatch inside the lit zone stays white
+    const white = await box(page, '.toolbar__color-picker.color_white');
+    const swatch = at(await pixels(page, { x: Math.round(white.cx), y: Math.round(white.cy), width: 1, height: 1 }), 1, 0, 0);
+    check(swatch.join() === '255,255,255', `white swatch under the drop overlay: ${swatch}`);
     await page.screenshot({ path: join(screenshotFolder, 'magnetic-preview.png') });
     await page.mouse.up();
     check(await page.$eval('#toolbar', (e) => e.classList.contains('orient-vertical') && e.classList.contains('is-magnetic-snapping')), 'turns vertical and glides');

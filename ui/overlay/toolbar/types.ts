@@ -39,9 +39,10 @@ export interface ToolbarProps {
   handleChangeCustomColor(index: number, colour: string): void;
   handleChangeWidth?(index: number): void;
   handleChangeCustomWidth(width: number): void;
-  handleChangeTextSettings(record: TextSettings): void;
-  handleChangeArrowSettings(record: ArrowSettings): void;
-  handleChangeShapeSettings(record: ShapeSettings): void;
+  // Popover controls pass whole records; a new selection passes what the figure has.
+  handleChangeTextSettings(record: Partial<TextSettings>): void;
+  handleChangeArrowSettings(record: Partial<ArrowSettings>): void;
+  handleChangeShapeSettings(record: Partial<ShapeSettings>): void;
   handleChangeLineStyle(lineStyle: LineStyle): void;
   handleChangeRainbowSettings(record: RainbowSettings): void;
   handleReset(): void;

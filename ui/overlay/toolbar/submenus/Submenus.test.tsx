@@ -151,6 +151,17 @@ describe('controls', () => {
     expect(props.handleChangeTool).not.toHaveBeenCalled();
   });
 
+  it('keeps the keys typed into its fields from the overlay', () => {
+    const { tool, popover } = mount({ activeTool: 'text' });
+    fireEvent.contextMenu(tool('Text'));
+    const overlayKeys = vi.fn();
+    window.addEventListener('keydown', overlayKeys);
+    for (const field of popover()!.querySelectorAll('input')) fireEvent.keyDown(field, { key: '4' });
+    fireEvent.keyDown(popover()!.querySelector('[title="Bold"]')!, { key: '4' });
+    window.removeEventListener('keydown', overlayKeys);
+    expect(overlayKeys).toHaveBeenCalledTimes(1);
+  });
+
   it('sets the text style and size, passing only whole sizes within bounds', () => {
     const { tool, popover, props } = mount({ activeTool: 'text' });
     fireEvent.contextMenu(tool('Text'));
@@ -244,7 +255,7 @@ describe('selection', () => {
 
     const text: Figure = { id: 8, type: 'text', colorIndex: 1, widthIndex: 1, points: [[0, 0]], rainbowColorDeg: 0, text: 'Hi', fontFamily: 'Georgia', fontSize: 20, bold: true };
     rerender({ activeFigure: text, isTextSelected: true });
-    expect(props.handleChangeTextSettings).toHaveBeenCalledWith({ fontFamily: 'Georgia', fontSize: 20, bold: true, italic: false, underline: false, strikethrough: false });
+    expect(props.handleChangeTextSettings).toHaveBeenCalledWith({ fontFamily: 'Georgia', fontSize: 20, bold: true });
     expect(popover()!.classList).toContain('toolbar__submenu--text');
 
     const pen: Figure = { id: 9, type: 'pen', colorIndex: 1, widthIndex: 1, points: [[0, 0]], rainbowColorDeg: 0 };

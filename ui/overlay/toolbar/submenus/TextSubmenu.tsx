@@ -1,7 +1,7 @@
 // The text popover: the font family (a searchable list of the installed
 // families), the size and the four style toggles.
 import { Bold, GripVertical, Italic, Strikethrough, Underline } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import type { Translate } from '../../../i18n';
 import { DEFAULT_FONT_FAMILY, DEFAULT_FONT_SIZE, MAX_FONT_SIZE, MIN_FONT_SIZE, type TextSettings } from '../../figures';
 import { SubmenuButton, SubmenuGroup, SubmenuSeparator } from './controls';
@@ -17,6 +17,11 @@ export interface TextSubmenuProps {
 }
 
 const SEARCH_PLACEHOLDER = 'Search font...';
+
+// What is typed into a field is text, not the overlay's shortcuts: a "4" in
+// the size field must not pick the line tool, nor Backspace delete the
+// selected figure.
+const keepKeys = (event: KeyboardEvent<HTMLInputElement>) => event.stopPropagation();
 
 const TOGGLES = [
   { field: 'bold', title: 'Bold', Icon: Bold },
@@ -52,6 +57,7 @@ export function TextSubmenu({ textSettings, fonts, dropdownOpen, setDropdownOpen
           className="toolbar__submenu-input toolbar__font-search"
           placeholder={placeholder}
           spellCheck={false}
+          onKeyDown={keepKeys}
           value={dropdownOpen ? search : family}
           style={dropdownOpen ? undefined : { fontFamily: `"${family}"` }}
           onFocus={() => {
@@ -110,6 +116,7 @@ function FontSizeField({ value, onChange }: { value: number; onChange(size: numb
       className="toolbar__submenu-input toolbar__font-size"
       min={MIN_FONT_SIZE}
       max={MAX_FONT_SIZE}
+      onKeyDown={keepKeys}
       value={draft ?? String(value)}
       onChange={(event) => {
         const text = event.currentTarget.value;

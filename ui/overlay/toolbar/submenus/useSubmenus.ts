@@ -14,13 +14,10 @@ export interface SubmenuOptions {
   isDrawing: boolean;
   isTextSelected: boolean;
   activeFigure?: Figure | null;
-  arrowSettings: ArrowSettings;
-  shapeSettings: ShapeSettings;
-  textSettings: TextSettings;
-  handleChangeArrowSettings(record: ArrowSettings): void;
-  handleChangeShapeSettings(record: ShapeSettings): void;
+  handleChangeArrowSettings(record: Partial<ArrowSettings>): void;
+  handleChangeShapeSettings(record: Partial<ShapeSettings>): void;
   handleChangeLineStyle(lineStyle: LineStyle): void;
-  handleChangeTextSettings(record: TextSettings): void;
+  handleChangeTextSettings(record: Partial<TextSettings>): void;
 }
 
 export interface TriggerHandlers {
@@ -219,15 +216,17 @@ export function useSubmenus(options: SubmenuOptions): Submenus {
     const o = latest.current;
     const selected = o.activeFigure;
     if (!selected) return;
-    if (selected.arrowSettings) o.handleChangeArrowSettings({ ...o.arrowSettings, ...selected.arrowSettings });
-    if (selected.shapeSettings) o.handleChangeShapeSettings({ ...o.shapeSettings, ...selected.shapeSettings });
+    // Only what the figure has: the App lays it over its current record, and
+    // a value the figure lacks must not be pressed onto it from there.
+    if (selected.arrowSettings) o.handleChangeArrowSettings(selected.arrowSettings);
+    if (selected.shapeSettings) o.handleChangeShapeSettings(selected.shapeSettings);
     if (selected.lineStyle) o.handleChangeLineStyle(selected.lineStyle);
     if (selected.type === 'text') {
       const fonts: Partial<TextSettings> = {};
       for (const field of FONT_FIELDS) {
         if (selected[field] !== undefined) (fonts as Record<string, unknown>)[field] = selected[field];
       }
-      if (Object.keys(fonts).length > 0) o.handleChangeTextSettings({ ...o.textSettings, ...fonts });
+      if (Object.keys(fonts).length > 0) o.handleChangeTextSettings(fonts);
     }
     const kind = FIGURE_SUBMENU[selected.type];
     if (kind) openPopover(kind, null);
