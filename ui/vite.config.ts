@@ -32,6 +32,8 @@ export const SHARED_CHUNKS: ReadonlyArray<{ name: string; paths: RegExp[] }> = [
       /\/node_modules\/lucide-react\//,
       /\/ui\/shared\/hooks/,
       /\/ui\/shared\/palette/,
+      // The figure model: the overlay and its on-demand text editor share it.
+      /\/ui\/overlay\/figures\//,
       /\/ui\/shared\/icons/,
       /\/ui\/shared\/accelerator/,
     ],
