@@ -1,59 +1,11 @@
 // Everything the toolbar is handed: the state it shows and the operations
 // its controls call.
-import type { ArrowSettings, Figure, LineStyle, RainbowSettings, ShapeSettings, TextSettings, Tool, XY } from '../figures';
 import type { OverlayActions } from './actions';
 import { isManipulating, selectedFigure, type OverlayState } from './state';
+import type { ToolbarProps } from '../toolbar/types';
 
-export interface ToolbarProps {
-  position: XY;
-  setPosition(position: XY): void;
-  scale: number;
-  lastActiveFigure: Tool;
-  activeTool: Tool;
-  activeColorIndex: number;
-  activeWidthIndex: number;
-  customWidth: number;
-  maxStrokeWidth: number;
-  textSettings: TextSettings;
-  customColors: Record<string, string>;
-  toolbarItems: Record<string, unknown>;
-  toolbarBackgroundColor: string;
-  orientation: string;
-  magneticBorder: boolean;
-  theme: string;
-  language: string;
-  systemLocale: string;
-  showWhiteboard: boolean;
-  canUndo: boolean;
-  canRedo: boolean;
-  isTextSelected: boolean;
-  isDrawing: boolean;
-  activeFigure: Figure | undefined;
-  arrowSettings: ArrowSettings;
-  shapeSettings: ShapeSettings;
-  lineStyle: LineStyle;
-  rainbowSettings: RainbowSettings;
-  handleChangeTool(tool: string): void;
-  handleChangeColor(index: number): void;
-  handleChangeCustomColor(index: number, colour: string): void;
-  handleChangeWidth(index: number): void;
-  handleChangeCustomWidth(width: number): void;
-  handleChangeTextSettings(record: Partial<TextSettings>): void;
-  handleChangeArrowSettings(record: Partial<ArrowSettings>): void;
-  handleChangeShapeSettings(record: Partial<ShapeSettings>): void;
-  handleChangeLineStyle(lineStyle: LineStyle): void;
-  handleChangeRainbowSettings(record: Partial<RainbowSettings>): void;
-  handleReset(): void;
-  handleUndo(): void;
-  handleRedo(): void;
-  handleToggleWhiteboard(): void;
-  invokeOpenSettings(): void;
-  invokeScreenshot(): void;
-  invokeHideApp(): void;
-  handleCloseToolBar(): void;
-  onChangeOrientation(orientation: string): void;
-  onPersistMagneticSnap(position: XY, orientation: string): void;
-}
+// The toolbar declares what it takes; the App fills it from its state.
+export type { ToolbarProps };
 
 export function toolbarProps(state: OverlayState, actions: OverlayActions): ToolbarProps {
   const activeFigure = selectedFigure(state);
