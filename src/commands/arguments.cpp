@@ -1,9 +1,10 @@
 #include "commands/arguments.hpp"
 
-#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
+
+#include "util/json_depth.hpp"
 
 namespace orvanta::commands {
 namespace {
@@ -70,36 +71,6 @@ Result<std::optional<std::string>> decode_optional_text(const nlohmann::json* m)
     return std::optional<std::string>(m->get<std::string>());
 }
 
-namespace {
-
-// Deepest nesting of arrays and objects in a JSON text, strings skipped.
-std::size_t nesting_depth(std::string_view text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-}  // namespace
-
 CallArgs::CallArgs(std::string_view json_text) {
     if (json_text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         parsed_ = nlohmann::json::object();
@@ -107,7 +78,7 @@ CallArgs::CallArgs(std::string_view json_text) {
     }
     // Copying, merging and writing JSON all recurse, so a value nested
     // without bound would end in a stack overflow somewhere downstream.
-    if (nesting_depth(json_text) > max_nesting) {
+    if (offset_beyond_depth(json_text, max_nesting) < json_text.size()) {
         parse_error_ = fmt::format("the arguments are nested deeper than {} levels", max_nesting);
         return;
     }

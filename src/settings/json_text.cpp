@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "util/json_depth.hpp"
+
 namespace orvanta::settings::detail {
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -77,31 +79,6 @@ std::string with_position(const std::string& description, std::string_view text,
     return fmt::format("{} at line {} column {}", description, line, column);
 }
 
-// Offset of the first bracket that opens a level beyond the limit, in text
-// already known to be valid JSON.
-std::size_t too_deep_offset(std::string_view text) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNestingDepth) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return text.size();
-}
 
 }  // namespace
 
@@ -117,7 +94,7 @@ Result<json> parse_settings_text(std::string_view text) {
         return make_error(reader_description(e.what()));
     }
     if (nesting_depth(value, kMaxNestingDepth) > kMaxNestingDepth) {
-        return make_error(with_position("recursion limit exceeded", text, too_deep_offset(text)));
+        return make_error(with_position("recursion limit exceeded", text, offset_beyond_depth(text, static_cast<std::size_t>(kMaxNestingDepth))));
     }
     return value;
 }
