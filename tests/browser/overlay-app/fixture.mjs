@@ -1,49 +1,10 @@
 // The shipped overlay page, built from ui/ as the program embeds it, served
 // on loopback with the program's content-security policy, with a fake shell
 // interface installed before the page's scripts run.
-import { createHash } from 'node:crypto';
-import { readdir, readFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
-import { build } from 'vite';
-import { pagesOut, repoRoot } from '../harness/runner.mjs';
-import { serveFolder } from '../harness/server.mjs';
+import { serveShippedPages } from '../harness/shipped.mjs';
 
-const out = join(dirname(pagesOut), 'overlay-app-ui');
-
-let built;
-
-function buildOnce() {
-  built ??= (async () => {
-    await build({ configFile: join(repoRoot, 'ui', 'vite.config.ts'), logLevel: 'warn', build: { outDir: out, emptyOutDir: true } });
-    return policyFor(out);
-  })();
-  return built;
-}
-
-// The directives the program sends with its pages; 'self' is the loopback
-// origin here, as it is the app scheme's in the program.
-async function policyFor(folder) {
-  const hashes = [];
-  for (const file of (await readdir(join(folder, 'assets'))).filter((f) => /\.m?js$/.test(f))) {
-    hashes.push(`'sha256-${createHash('sha256').update(await readFile(join(folder, 'assets', file))).digest('base64')}'`);
-  }
-  hashes.sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
-  const origin = 'orvanta://localhost';
-  return [
-    `default-src 'self' data: asset: ${origin}`,
-    `script-src 'self' 'unsafe-inline' ${hashes.join(' ')}`,
-    "style-src 'self' 'unsafe-inline'",
-    `img-src 'self' data: asset: ${origin}`,
-    `connect-src 'self' ipc: ${origin}`,
-  ].join('; ');
-}
-
-export async function serveOverlay() {
-  const policy = await buildOnce();
-  return serveFolder(out, {
-    headers: (_path, type) => (type.startsWith('text/html') ? { 'Content-Security-Policy': policy } : {}),
-  });
-}
+/** The shipped overlay (and settings page), served as the program serves them. */
+export const serveOverlay = serveShippedPages;
 
 /** What get_settings answers for a default settings file. */
 export function overlaySettings(overrides = {}) {
