@@ -98,14 +98,14 @@ export class Program {
 }
 
 // The X window id of the first mapped window with this exact title.
-export async function findWindow(title) {
-  const r = await sh('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+export async function findWindow(title, env) {
+  const r = await sh('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env });
   const ids = r.stdout.split('\n').filter(Boolean);
   return ids.length ? ids[0] : null;
 }
 
-export async function windowGeometry(id) {
-  const r = await sh('xwininfo', ['-id', id]);
+export async function windowGeometry(id, env) {
+  const r = await sh('xwininfo', ['-id', id], { env });
   const num = (label) => Number((r.stdout.match(new RegExp(`${label}:\\s+(-?\\d+)`)) ?? [])[1]);
   return {
     x: num('Absolute upper-left X'),
@@ -116,7 +116,19 @@ export async function windowGeometry(id) {
   };
 }
 
-export async function windowProperty(id, name) {
-  const r = await sh('xprop', ['-id', id, name]);
+export async function windowProperty(id, name, env) {
+  const r = await sh('xprop', ['-id', id, name], { env });
   return r.stdout;
+}
+
+// The whole screen as packed 8-bit RGB, rows top to bottom.
+export function rootPixels(screen, env) {
+  return new Promise((resolve, reject) => {
+    execFile('import', ['-window', 'root', '-depth', '8', 'rgb:-'],
+      { env, encoding: 'buffer', maxBuffer: 64 * 1024 * 1024, timeout: 15000 }, (error, stdout) => {
+        if (error) reject(error);
+        else if (stdout.length !== screen.width * screen.height * 3) reject(new Error(`root window grab of ${stdout.length} bytes`));
+        else resolve(stdout);
+      });
+  });
 }

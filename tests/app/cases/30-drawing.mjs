@@ -1,22 +1,10 @@
 // Drawing in the real overlay with real X input: a pen stroke shows in the
 // root window, Ctrl+Z takes it away, Ctrl+Shift+Z brings it back, and two
 // quick Escapes hide the overlay.
-import { execFile } from 'node:child_process';
 
 const WIDTH = 1600;
-const HEIGHT = 900;
 // Where the stroke runs, with a margin for its width.
 const REGION = { x: 560, y: 400, width: 480, height: 100 };
-
-function rootPixels() {
-  return new Promise((resolve, reject) => {
-    execFile('import', ['-window', 'root', '-depth', '8', 'rgb:-'], { encoding: 'buffer', maxBuffer: 64 * 1024 * 1024, timeout: 15000 }, (error, stdout) => {
-      if (error) reject(error);
-      else if (stdout.length !== WIDTH * HEIGHT * 3) reject(new Error(`root window grab of ${stdout.length} bytes`));
-      else resolve(stdout);
-    });
-  });
-}
 
 function changedPixels(a, b) {
   let changed = 0;
@@ -42,22 +30,22 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, and
     await sleep(1000);
     await xdotool('mousemove', '--sync', 600, 450);
     await xdotool('windowfocus', '--sync', id).catch(() => undefined);
-    const before = await rootPixels();
+    const before = await ctx.rootPixels();
 
     const path = ['mousedown', 1];
     for (let x = 610; x <= 1000; x += 15) path.push('mousemove', x, 450 + Math.round(10 * Math.sin(x / 40)));
     path.push('mouseup', 1);
     await xdotool(...path);
     const drawn = await ctx.waitFor('the stroke on screen', async () => {
-      const n = changedPixels(before, await rootPixels());
+      const n = changedPixels(before, await ctx.rootPixels());
       return n > 500 ? n : null;
     }, { timeout: 10000, interval: 200 });
 
     await xdotool('key', 'ctrl+z');
-    await ctx.waitFor('the stroke undone', async () => changedPixels(before, await rootPixels()) < drawn / 20, { timeout: 10000, interval: 200 });
+    await ctx.waitFor('the stroke undone', async () => changedPixels(before, await ctx.rootPixels()) < drawn / 20, { timeout: 10000, interval: 200 });
 
     await xdotool('key', 'ctrl+shift+z');
-    await ctx.waitFor('the stroke redone', async () => changedPixels(before, await rootPixels()) > drawn / 2, { timeout: 10000, interval: 200 });
+    await ctx.waitFor('the stroke redone', async () => changedPixels(before, await ctx.rootPixels()) > drawn / 2, { timeout: 10000, interval: 200 });
 
     await xdotool('key', '--delay', 50, 'Escape', 'Escape');
     await ctx.waitFor('the overlay hidden', async () => !(await ctx.windowGeometry(id)).mapped, { timeout: 10000 });

@@ -1,0 +1,150 @@
+// The desktops a program case can run on. Each set-up gets its own X server
+// (Xvfb picks a free display number itself, so runs side by side never
+// collide), its own session bus, and optionally a real window manager, a
+// compositing manager and another program's window. `env` is what the
+// program under test gets on top of that: the WebKit renderer path.
+//
+// A case names the set-ups it runs on; one that does not runs on "default".
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { sh, waitFor } from './harness.mjs';
+
+const DMABUF_OFF = { WEBKIT_DISABLE_DMABUF_RENDERER: '1' };
+// WebKit's own switch: no accelerated compositing at all, as on machines
+// where the program's GL stack cannot be used.
+const ACCELERATION_OFF = { WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+
+export const SETUPS = {
+  default: { description: 'Xvfb, no window manager, default renderer' },
+  'dmabuf-off': { description: 'Xvfb, no window manager, DMA-BUF renderer off', env: DMABUF_OFF },
+  'acceleration-off': { description: 'Xvfb, no window manager, accelerated compositing off', env: ACCELERATION_OFF },
+  openbox: {
+    description: 'openbox with xcompmgr and an xterm, default renderer',
+    windowManager: true,
+    compositor: true,
+    otherWindow: true,
+  },
+  'openbox-dmabuf-off': {
+    description: 'openbox with xcompmgr and an xterm, DMA-BUF renderer off',
+    windowManager: true,
+    compositor: true,
+    otherWindow: true,
+    env: DMABUF_OFF,
+  },
+  'openbox-plain': { description: 'openbox without a compositing manager', windowManager: true },
+};
+
+export const SCREEN = { width: 1600, height: 900 };
+
+// A process of the set-up; ended by its own id.
+class Helper {
+  constructor(name, cmd, args, env, stdio = ['ignore', 'ignore', 'pipe']) {
+    this.name = name;
+    this.log = '';
+    this.exit = null;
+    this.child = spawn(cmd, args, { env, stdio });
+    this.child.on('error', (error) => (this.log += `\n${error.message}`));
+    if (this.child.stderr) this.child.stderr.on('data', (d) => (this.log = (this.log + d).slice(-4000)));
+    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve((this.exit = { code, signal }))));
+  }
+
+  async stop() {
+    if (this.exit) return;
+    this.child.kill('SIGTERM');
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), 3000);
+    await this.exited;
+    clearTimeout(timer);
+  }
+}
+
+function readLine(stream, what, timeout = 10000) {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error(`no ${what} within ${timeout} ms`)), timeout);
+    stream.on('data', (d) => {
+      text += d;
+      const end = text.indexOf('\n');
+      if (end >= 0) {
+        clearTimeout(timer);
+        resolve(text.slice(0, end).trim());
+      }
+    });
+    stream.on('end', () => {
+      clearTimeout(timer);
+      reject(new Error(`no ${what}: the stream ended`));
+    });
+  });
+}
+
+export class Desktop {
+  constructor(name) {
+    this.name = name;
+    this.setup = SETUPS[name];
+    if (!this.setup) throw new Error(`unknown set-up ${name}`);
+    this.helpers = [];
+    this.env = {};
+    this.screen = SCREEN;
+  }
+
+  // The environment of every process started on this desktop.
+  get processEnv() {
+    return { ...process.env, ...this.env };
+  }
+
+  async start() {
+    this.home = mkdtempSync(join(tmpdir(), `orvanta-desktop-${this.name}-`));
+    mkdirSync(join(this.home, '.config'), { recursive: true });
+    const base = { ...process.env, HOME: this.home, XDG_CONFIG_HOME: join(this.home, '.config') };
+
+    const x = new Helper('Xvfb', 'Xvfb', [
+      '-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`,
+      '+extension', 'RANDR', '+extension', 'Composite', '-nolisten', 'tcp', '-noreset',
+    ], base, ['ignore', 'ignore', 'pipe', 'pipe']);
+    this.helpers.push(x);
+    const number = await readLine(x.child.stdio[3], 'display number from Xvfb').catch((e) => {
+      throw new Error(`${e.message}\n${x.log}`);
+    });
+    this.env.DISPLAY = `:${number}`;
+    this.env.WAYLAND_DISPLAY = '';
+    this.env.XDG_SESSION_TYPE = 'x11';
+
+    const bus = new Helper('dbus-daemon', 'dbus-daemon', ['--session', '--nofork', '--print-address=1'], base, ['ignore', 'pipe', 'pipe']);
+    this.helpers.push(bus);
+    this.env.DBUS_SESSION_BUS_ADDRESS = await readLine(bus.child.stdout, 'session bus address');
+
+    const env = { ...base, ...this.env };
+    if (this.setup.windowManager) {
+      this.helpers.push(new Helper('openbox', 'openbox', ['--sm-disable'], env));
+      await waitFor('openbox managing the screen', async () =>
+        /_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id/.test((await sh('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout));
+    }
+    if (this.setup.compositor) {
+      this.helpers.push(new Helper('xcompmgr', 'xcompmgr', [], env));
+      await waitFor('xcompmgr owning the compositing selection', async () => (await compositorRunning(env)));
+    }
+    if (this.setup.otherWindow) {
+      this.helpers.push(new Helper('xterm', 'xterm', ['-geometry', '80x24+200+150', '-title', 'Other window', '-e', 'sleep', '100000'], env));
+      await waitFor('the other window', async () => (await sh('xdotool', ['search', '--onlyvisible', '--name', '^Other window$'], { env })).stdout.trim());
+    }
+    for (const [key, value] of Object.entries(this.setup.env ?? {})) this.env[key] = value;
+  }
+
+  // Lines the set-up's own programs wrote, for a failing case.
+  describe() {
+    return this.helpers.filter((h) => h.log.trim()).map((h) => `--- ${h.name}\n${h.log.slice(-1500)}`).join('\n');
+  }
+
+  async stop() {
+    for (const helper of [...this.helpers].reverse()) await helper.stop();
+    this.helpers = [];
+    if (this.home) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+// xcompmgr names the window that owns the compositing selection, and takes
+// the selection right after naming it.
+async function compositorRunning(env) {
+  return (await sh('xdotool', ['search', '--name', '^xcompmgr$'], { env })).stdout.trim() !== '';
+}
