@@ -53,6 +53,7 @@ std::shared_ptr<const context::ApplicationContext> build_context() {
 [[noreturn]] void fatal_stop(const std::string& text) { net::fatal(text); }
 
 [[noreturn]] void run_app() {
+    shell::choose_renderer();
     if (Status s = net::global_init(); !s.ok()) {
         std::fprintf(stderr, "%s\n", s.error().c_str());
         std::abort();

@@ -25,8 +25,6 @@ Status ShellWindowHost::build_settings_window() {
     spec.visible = false;
     spec.transparent = true;
     spec.decorations = false;
-    // A form page: its transitions would put it in compositing mode.
-    spec.accelerated = false;
     return shell::build_window(spec);
 }
 

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -422,8 +424,6 @@ Status build_on_main(const WindowSpec& spec) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    if (!spec.accelerated)
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, g_getenv("ORVANTA_DEVTOOLS") != nullptr);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->context,
@@ -466,6 +466,27 @@ bool is_external_url_allowed(std::string_view url) {
             return true;
     }
     return false;
+}
+
+// WebKit shows a page either as composited frames, handed over as DMA-BUF or
+// through shared memory, or, where it cannot composite, from a backing store
+// that every update is blended into. That blend never makes a pixel
+// transparent again, so on our transparent windows erased strokes, the
+// moving tool cursor and scrolled rows would stay behind. Turning the DMA-BUF
+// renderer off is what sends WebKit down that path; shared-memory frames keep
+// the wish (no DMA-BUF) without losing compositing.
+void choose_renderer() {
+    const char* dmabuf_off = std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    if (dmabuf_off && std::strcmp(dmabuf_off, "0") != 0) {
+        ::setenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1", 1);
+        ::unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    }
+    const char* compositing_off = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    if (compositing_off && std::strcmp(compositing_off, "0") != 0) {
+        std::fprintf(stderr,
+                     "[Orvanta] WEBKIT_DISABLE_COMPOSITING_MODE is set: erased drawings and the moving cursor "
+                     "will leave marks on the overlay\n");
+    }
 }
 
 Result<int> run(ShellConfig config) {

@@ -42,10 +42,6 @@ struct WindowSpec {
     bool decorations = true;
     bool always_on_top = false;
     bool skip_taskbar = false;
-    // Accelerated compositing when the page asks for it. Off for pages whose
-    // styles would enter it while they gain nothing: without a usable GL
-    // stack (virtual displays, some VMs) such a view stays blank.
-    bool accelerated = true;
 };
 
 // In physical pixels.
@@ -82,6 +78,10 @@ struct ShellConfig {
     // 32 x 32 RGBA, rows top to bottom; empty for none.
     std::vector<std::uint8_t> icon_rgba;
 };
+
+// Settles how WebKit puts pages on screen; call before any thread starts,
+// since it may change the environment the web processes inherit.
+void choose_renderer();
 
 // Initialises GTK and runs the main loop until request_exit; gives the exit
 // code, or an error when the application cannot be started at all.

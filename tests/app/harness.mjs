@@ -132,3 +132,27 @@ export function rootPixels(screen, env) {
       });
   });
 }
+
+// Captures a window (or 'root') into a PNG file once its picture has settled:
+// something is drawn and two captures in a row are the same. A newly shown
+// web view may take a few seconds for its first composited frame.
+export async function settledShot(window, file, env, { timeout = 20000, interval = 300 } = {}) {
+  const previous = `${file}.previous.png`;
+  let have = false;
+  try {
+    return await waitFor(`a settled picture of window ${window}`, async () => {
+      await sh('import', ['-window', window, file], { env });
+      const mean = Number.parseFloat((await sh('convert', [file, '-format', '%[fx:mean]', 'info:'], { env })).stdout);
+      let same = false;
+      if (have) {
+        const diff = await sh('compare', ['-metric', 'AE', previous, file, 'null:'], { env });
+        same = Number.parseFloat(diff.stderr) === 0;
+      }
+      await sh('cp', [file, previous], { env });
+      have = true;
+      return same && mean > 0.01 ? file : null;
+    }, { timeout, interval });
+  } finally {
+    rmSync(previous, { force: true });
+  }
+}

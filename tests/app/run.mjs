@@ -4,9 +4,9 @@
 //
 //   ORVANTA_APP_FILTER=text    only cases whose name contains the text
 //   ORVANTA_APP_SETUPS=a,b     only these set-ups
-import { Program, findWindow, windowGeometry, windowProperty, rootPixels, waitFor, sh } from './harness.mjs';
+import { Program, findWindow, windowGeometry, windowProperty, rootPixels, settledShot, waitFor, sh } from './harness.mjs';
 import { Desktop, SETUPS } from './setups.mjs';
-import { readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -47,6 +47,32 @@ function contextFor(desktop) {
     windowGeometry: (id) => windowGeometry(id, env()),
     windowProperty: (id, name) => windowProperty(id, name, env()),
     rootPixels: () => rootPixels(desktop.screen, env()),
+    settledShot: (window, file, options) => settledShot(window, file, env(), options),
+    // The overlay's open-settings key, pressed again while the page is too
+    // young to take it; gives the settings window's id.
+    openSettings: async (overlay) => {
+      for (let attempt = 0; ; attempt++) {
+        await sh('xdotool', ['windowfocus', '--sync', overlay], { env: env() });
+        await sh('xdotool', ['key', '--clearmodifiers', 'ctrl+comma'], { env: env() });
+        try {
+          return await waitFor('the settings window', () => findWindow('Orvanta Settings', env()), { timeout: attempt < 4 ? 2000 : 10000 });
+        } catch (error) {
+          if (attempt >= 4) throw error;
+        }
+      }
+    },
+    // With ORVANTA_KEEP_SHOTS=dir, keeps packed RGB pixels of the screen as
+    // dir/<set-up>-<name>.png for a person to look at.
+    keepShot: async (shotName, pixels) => {
+      const dir = process.env.ORVANTA_KEEP_SHOTS;
+      if (!dir) return;
+      mkdirSync(dir, { recursive: true });
+      const raw = join(dir, `${desktop.name}-${shotName}.rgb`);
+      writeFileSync(raw, pixels);
+      const { width, height } = desktop.screen;
+      await sh('convert', ['-size', `${width}x${height}`, '-depth', '8', `rgb:${raw}`, raw.replace(/\.rgb$/, '.png')]);
+      rmSync(raw, { force: true });
+    },
     desktop,
   };
 }

@@ -34,9 +34,6 @@ async function mapped(ctx, window, want) {
   });
 }
 
-// Transitions of the settings page last 0.3 s at most.
-const settle = () => new Promise((resolve) => setTimeout(resolve, 600));
-
 test(name, async (ctx) => {
   const app = new ctx.Program(ctx.binary);
   const shots = mkdtempSync(join(tmpdir(), 'orvanta-one-key-'));
@@ -48,9 +45,7 @@ test(name, async (ctx) => {
     await keyTo(ctx, overlay, 'ctrl+comma');
     const settings = await ctx.waitFor('the settings window', () => ctx.findWindow('Orvanta Settings'));
     await mapped(ctx, overlay, false);
-    await settle();
-    const before = join(shots, 'before.png');
-    await ctx.sh('import', ['-window', settings, before]);
+    const before = await ctx.settledShot(settings, join(shots, 'before.png'));
 
     // Back to the overlay through the global shortcut, then one orientation
     // step: horizontal -> vertical.
@@ -67,9 +62,7 @@ test(name, async (ctx) => {
     await keyTo(ctx, overlay, 'ctrl+comma');
     await mapped(ctx, settings, true);
     await mapped(ctx, overlay, false);
-    await settle();
-    const after = join(shots, 'after.png');
-    await ctx.sh('import', ['-window', settings, after]);
+    const after = await ctx.settledShot(settings, join(shots, 'after.png'));
     const diff = await ctx.sh('compare', ['-metric', 'AE', before, after, 'null:']);
     const changed = Number.parseFloat(diff.stderr);
     if (!(changed > 0)) throw new Error(`the settings window did not change: ${diff.stderr}`);

@@ -1,6 +1,7 @@
 // Drawing in the real overlay with real X input: a pen stroke shows in the
-// root window, Ctrl+Z takes it away, Ctrl+Shift+Z brings it back, and two
-// quick Escapes hide the overlay.
+// root window, Ctrl+Z takes it away, Ctrl+Shift+Z brings it back, the tool
+// cursor moving over the area leaves nothing behind, and two quick Escapes
+// hide the overlay.
 
 const WIDTH = 1600;
 // Where the stroke runs, with a margin for its width.
@@ -19,41 +20,81 @@ function changedPixels(a, b) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, and two Escapes hide the overlay', async (ctx) => {
+// Moves the pointer across the stroke's area and back, without a button.
+async function sweep(xdotool) {
+  const path = [];
+  for (let x = 620; x <= 1000; x += 40) path.push('mousemove', x, 460);
+  for (let x = 1000; x >= 600; x -= 40) path.push('mousemove', x, 440);
+  path.push('mousemove', 600, 450);
+  await xdotool(...path);
+}
+
+// What the page erased must be gone from the screen, not painted over, on
+// every renderer path and desktop.
+const SETUPS = ['default', 'dmabuf-off', 'openbox', 'openbox-dmabuf-off'];
+
+globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the cursor leaves no trail, and two Escapes hide the overlay', async (ctx) => {
   const app = new ctx.Program(ctx.binary);
   const xdotool = (...args) => ctx.sh('xdotool', args.map(String));
+  const changed = async (before) => changedPixels(before, await ctx.rootPixels());
+  const settles = (what, check) => ctx.waitFor(what, check, { timeout: 10000, interval: 200 });
+  let before;
   try {
     const id = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
     await ctx.waitFor('the overlay mapped', async () => (await ctx.windowGeometry(id)).mapped);
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
     // Mounting and the first frame follow the settings line.
     await sleep(1000);
-    await xdotool('mousemove', '--sync', 600, 450);
     await xdotool('windowfocus', '--sync', id).catch(() => undefined);
-    const before = await ctx.rootPixels();
+    // The tool cursor first outside the area, then at the start, once the
+    // page has drawn it there.
+    await xdotool('mousemove', '--sync', 800, 250);
+    await sleep(300);
+    const empty = await ctx.rootPixels();
+    await xdotool('mousemove', '--sync', 600, 450);
+    before = await settles('the tool cursor at the start', async () => {
+      const first = await ctx.rootPixels();
+      await sleep(300);
+      const second = await ctx.rootPixels();
+      return changedPixels(empty, second) > 20 && changedPixels(first, second) === 0 ? second : null;
+    });
 
-    const path = ['mousedown', 1];
+    await sweep(xdotool);
+    await settles('the area as before after the pointer crossed it', async () => (await changed(before)) <= 5).catch(async (error) => {
+      error.message += ` (${await changed(before)} pixels differ: a trail of the tool cursor)`;
+      throw error;
+    });
+
+    // A window manager takes the press first (click to focus) and hands it on.
+    await xdotool('mousedown', 1);
+    await sleep(100);
+    const path = [];
     for (let x = 610; x <= 1000; x += 15) path.push('mousemove', x, 450 + Math.round(10 * Math.sin(x / 40)));
-    path.push('mouseup', 1);
+    path.push('mouseup', 1, 'mousemove', 600, 450);
     await xdotool(...path);
-    const drawn = await ctx.waitFor('the stroke on screen', async () => {
-      const n = changedPixels(before, await ctx.rootPixels());
+    const drawn = await settles('the stroke on screen', async () => {
+      const n = await changed(before);
       return n > 500 ? n : null;
-    }, { timeout: 10000, interval: 200 });
+    });
 
     await xdotool('key', 'ctrl+z');
-    await ctx.waitFor('the stroke undone', async () => changedPixels(before, await ctx.rootPixels()) < drawn / 20, { timeout: 10000, interval: 200 });
+    await settles('the area exactly as before after undo', async () => (await changed(before)) <= 5).catch(async (error) => {
+      error.message += ` (${await changed(before)} of ${drawn} stroke pixels left)`;
+      throw error;
+    });
 
     await xdotool('key', 'ctrl+shift+z');
-    await ctx.waitFor('the stroke redone', async () => changedPixels(before, await ctx.rootPixels()) > drawn / 2, { timeout: 10000, interval: 200 });
+    await settles('the stroke redone', async () => (await changed(before)) > drawn / 2);
 
     await xdotool('key', '--delay', 50, 'Escape', 'Escape');
     await ctx.waitFor('the overlay hidden', async () => !(await ctx.windowGeometry(id)).mapped, { timeout: 10000 });
     if (!app.stdout.includes('Renderer -> Main: Invoke Hide App')) throw new Error('no hide trace line');
   } catch (error) {
+    await ctx.keepShot('drawing-before', before).catch(() => undefined);
+    await ctx.keepShot('drawing-failed', await ctx.rootPixels()).catch(() => undefined);
     error.message += `\n${app.describe()}`;
     throw error;
   } finally {
     await app.stop();
   }
-});
+}, { setups: SETUPS });
