@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "lib/app.hpp"
 #include "lib/fatal.hpp"
@@ -63,6 +65,23 @@ Status place_overlay() {
     return shell::set_size(kMainLabel, monitor->width, monitor->height);
 }
 
+// The overlay is see-through only where something composites the screen.
+void tell_about_compositing() {
+    auto warned = std::make_shared<bool>(false);
+    shell::watch_compositing([warned](bool composited) {
+        if (!composited) {
+            std::fprintf(stderr,
+                         "[Orvanta] no compositing manager is running: the overlay cannot be see-through and covers "
+                         "the screen in black; start one (picom, xcompmgr) or use a compositing desktop\n");
+            *warned = true;
+        } else if (*warned) {
+            std::fprintf(stderr, "[Orvanta] a compositing manager is running: the overlay is see-through again\n");
+            *warned = false;
+        }
+        std::fflush(stderr);
+    });
+}
+
 }  // namespace
 
 AppState* find_app_state() { return app_state.load(); }
@@ -91,6 +110,7 @@ Status setup_app() {
         if (Status s = place_overlay(); !s.ok()) return s;
     }
     if (Status s = show_main_window(shell_window_host(), state); !s.ok()) return s;
+    tell_about_compositing();
 
     if (Status s = setup_tray(*state); !s.ok()) return s;
     register_show_hide_shortcut(*state);

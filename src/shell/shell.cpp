@@ -26,6 +26,10 @@ namespace {
 struct WindowEntry {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
+    // What the window was asked to be; put back on every show.
+    bool keep_above = false;
+    bool all_workspaces = false;
+    bool skip_taskbar = false;
 };
 
 struct ShellState {
@@ -42,6 +46,24 @@ Error window_error(const std::string& label) { return make_error(fmt::format("wi
 WindowEntry* find(const std::string& label) {
     auto it = state->windows.find(label);
     return it == state->windows.end() ? nullptr : &it->second;
+}
+
+void apply_hints(WindowEntry& e) {
+    GtkWindow* window = GTK_WINDOW(e.window);
+    gtk_window_set_keep_above(window, e.keep_above);
+    if (e.all_workspaces) gtk_window_stick(window);
+    else gtk_window_unstick(window);
+    gtk_window_set_skip_taskbar_hint(window, e.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, e.skip_taskbar);
+}
+
+// GTK maps a window again with the states it recorded at its last unmap, and
+// a window manager may drop states while a window is withdrawn (openbox never
+// reports the sticky state, so GTK forgets it): a window that comes back
+// gets what it was asked for again before it is mapped.
+void show_with_hints(WindowEntry& e) {
+    if (!gtk_widget_get_visible(e.window)) apply_hints(e);
+    gtk_widget_show(e.window);
 }
 
 // Runs a window operation on the main loop and waits for it.
@@ -442,7 +464,7 @@ Status build_on_main(const WindowSpec& spec) {
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
-    state->windows[spec.label] = WindowEntry{window, view};
+    state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar};
 
     std::string uri = fmt::format("{}/{}", kOrigin, spec.page);
     webkit_web_view_load_uri(view, uri.c_str());
@@ -529,7 +551,7 @@ bool window_exists(const std::string& label) {
 
 Status show(const std::string& label) {
     return with_window<Unit>(label, [](WindowEntry& e) -> Status {
-        gtk_widget_show(e.window);
+        show_with_hints(e);
         return ok_status();
     });
 }
@@ -543,8 +565,12 @@ Status hide(const std::string& label) {
 
 Status focus(const std::string& label) {
     return with_window<Unit>(label, [](WindowEntry& e) -> Status {
-        gtk_widget_show(e.window);
+        show_with_hints(e);
+        // Activation takes the focus from a full-screen window, which a
+        // window manager stacks above every kept-above one while it has it;
+        // the raise serves those that refuse the activation.
         gtk_window_present_with_time(GTK_WINDOW(e.window), server_time(e.window));
+        if (GdkWindow* gdk_window = gtk_widget_get_window(e.window)) gdk_window_raise(gdk_window);
         gtk_widget_grab_focus(GTK_WIDGET(e.view));
         return ok_status();
     });
@@ -556,6 +582,7 @@ Result<bool> is_visible(const std::string& label) {
 
 Status set_always_on_top(const std::string& label, bool on) {
     return with_window<Unit>(label, [on](WindowEntry& e) -> Status {
+        e.keep_above = on;
         gtk_window_set_keep_above(GTK_WINDOW(e.window), on);
         return ok_status();
     });
@@ -563,6 +590,7 @@ Status set_always_on_top(const std::string& label, bool on) {
 
 Status set_visible_on_all_workspaces(const std::string& label, bool on) {
     return with_window<Unit>(label, [on](WindowEntry& e) -> Status {
+        e.all_workspaces = on;
         if (on) gtk_window_stick(GTK_WINDOW(e.window));
         else gtk_window_unstick(GTK_WINDOW(e.window));
         return ok_status();
@@ -571,6 +599,7 @@ Status set_visible_on_all_workspaces(const std::string& label, bool on) {
 
 Status set_skip_taskbar(const std::string& label, bool on) {
     return with_window<Unit>(label, [on](WindowEntry& e) -> Status {
+        e.skip_taskbar = on;
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(e.window), on);
         gtk_window_set_skip_pager_hint(GTK_WINDOW(e.window), on);
         return ok_status();
@@ -618,6 +647,22 @@ Status close_window(const std::string& label) {
     return with_window<Unit>(label, [](WindowEntry& e) -> Status {
         gtk_widget_destroy(e.window);
         return ok_status();
+    });
+}
+
+void watch_compositing(std::function<void(bool composited)> changed) {
+    post_to_main([changed = std::move(changed)] {
+        GdkScreen* screen = gdk_screen_get_default();
+        if (!screen) return;
+        auto* callback = new std::function<void(bool)>(changed);
+        g_signal_connect_data(
+            screen, "composited-changed",
+            G_CALLBACK(+[](GdkScreen* s, gpointer data) {
+                (*static_cast<std::function<void(bool)>*>(data))(gdk_screen_is_composited(s) != FALSE);
+            }),
+            callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
+            GConnectFlags(0));
+        (*callback)(gdk_screen_is_composited(screen) != FALSE);
     });
 }
 

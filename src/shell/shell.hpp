@@ -102,6 +102,10 @@ Result<std::optional<Monitor>> primary_monitor();
 Status set_position(const std::string& label, int x, int y);  // physical
 Status set_size(const std::string& label, int width, int height);  // physical
 Status close_window(const std::string& label);
+// Calls `changed` on the main loop with whether the screen is composited
+// now, and again each time a compositing manager arrives or leaves. Without
+// one, a transparent window shows black where it is transparent.
+void watch_compositing(std::function<void(bool composited)> changed);
 // Sends an event to the page of a window: the name and the payload's JSON
 // text travel as arguments of a function call, never as script source.
 Status emit_to(const std::string& label, const std::string& event, const std::string& payload_json);

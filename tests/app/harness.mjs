@@ -156,3 +156,10 @@ export async function settledShot(window, file, env, { timeout = 20000, interval
     rmSync(previous, { force: true });
   }
 }
+
+// The window manager's stacking order of its client windows, bottom to top,
+// as numbers (xdotool gives decimal ids, xprop hexadecimal).
+export async function stackingOrder(env) {
+  const r = await sh('xprop', ['-root', '_NET_CLIENT_LIST_STACKING'], { env });
+  return (r.stdout.match(/0x[0-9a-f]+/gi) ?? []).map((id) => Number.parseInt(id, 16));
+}

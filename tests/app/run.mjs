@@ -4,8 +4,8 @@
 //
 //   ORVANTA_APP_FILTER=text    only cases whose name contains the text
 //   ORVANTA_APP_SETUPS=a,b     only these set-ups
-import { Program, findWindow, windowGeometry, windowProperty, rootPixels, settledShot, waitFor, sh } from './harness.mjs';
-import { Desktop, SETUPS } from './setups.mjs';
+import { Program, findWindow, windowGeometry, windowProperty, rootPixels, settledShot, stackingOrder, waitFor, sh } from './harness.mjs';
+import { Desktop, Helper, SETUPS } from './setups.mjs';
 import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -48,6 +48,9 @@ function contextFor(desktop) {
     windowProperty: (id, name) => windowProperty(id, name, env()),
     rootPixels: () => rootPixels(desktop.screen, env()),
     settledShot: (window, file, options) => settledShot(window, file, env(), options),
+    stackingOrder: () => stackingOrder(env()),
+    // Another program on this desktop; the case ends it with stop().
+    launch: (cmd, args) => new Helper(cmd, cmd, args, env()),
     // The overlay's open-settings key, pressed again while the page is too
     // young to take it; gives the settings window's id.
     openSettings: async (overlay) => {

@@ -39,7 +39,7 @@ export const SETUPS = {
 export const SCREEN = { width: 1600, height: 900 };
 
 // A process of the set-up; ended by its own id.
-class Helper {
+export class Helper {
   constructor(name, cmd, args, env, stdio = ['ignore', 'ignore', 'pipe']) {
     this.name = name;
     this.log = '';

@@ -3,12 +3,15 @@ const { test } = { test: globalThis.appTest };
 // What the program says about the desktop it found, by set-up: a line that
 // must be on standard error, and lines that must not.
 const NOTICE = {
-  compositing: 'WEBKIT_DISABLE_COMPOSITING_MODE is set',
+  webkit: 'WEBKIT_DISABLE_COMPOSITING_MODE is set',
+  noCompositor: 'no compositing manager is running',
 };
 const EXPECTED = {
-  default: { says: [], silent: [NOTICE.compositing] },
-  'acceleration-off': { says: [NOTICE.compositing], silent: [] },
-  openbox: { says: [], silent: [NOTICE.compositing] },
+  // A bare X server composites nothing.
+  default: { says: [NOTICE.noCompositor], silent: [NOTICE.webkit] },
+  'acceleration-off': { says: [NOTICE.webkit, NOTICE.noCompositor], silent: [] },
+  openbox: { says: [], silent: [NOTICE.webkit, NOTICE.noCompositor] },
+  'openbox-plain': { says: [NOTICE.noCompositor], silent: [NOTICE.webkit] },
 };
 
 test('overlay covers the monitor, carries its hints and loads its page', async (ctx) => {
@@ -30,7 +33,10 @@ test('overlay covers the monitor, carries its hints and loads its page', async (
     if (!/0xffffffff|4294967295/.test(desktop)) throw new Error(`not on all workspaces: ${desktop}`);
     await app.waitForOutput('[Morlith]: Main page loading...');
     const { says, silent } = EXPECTED[ctx.setup];
-    for (const line of says) await ctx.waitFor(`"${line}" on standard error`, () => app.stderr.includes(line), { timeout: 5000 });
+    for (const line of says) {
+      await ctx.waitFor(`"${line}" on standard error`, () => app.stderr.includes(line), { timeout: 5000 });
+      if (app.stderr.split(line).length > 2) throw new Error(`"${line}" more than once`);
+    }
     for (const line of silent) if (app.stderr.includes(line)) throw new Error(`unexpected "${line}" on standard error`);
     const exit = await app.stop();
     if (exit.signal !== 'SIGTERM' && exit.code === 0) throw new Error(`unexpected exit ${JSON.stringify(exit)}`);

@@ -42,8 +42,7 @@ test(name, async (ctx) => {
     await app.waitForOutput('[Morlith]: Main page loading...');
 
     // The overlay's open-settings accelerator; the overlay hides meanwhile.
-    await keyTo(ctx, overlay, 'ctrl+comma');
-    const settings = await ctx.waitFor('the settings window', () => ctx.findWindow('Orvanta Settings'));
+    const settings = await ctx.openSettings(overlay);
     await mapped(ctx, overlay, false);
     const before = await ctx.settledShot(settings, join(shots, 'before.png'));
 

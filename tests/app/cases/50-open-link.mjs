@@ -32,9 +32,7 @@ globalThis.appTest('a link from the settings page goes to the desktop handler of
   try {
     const overlay = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
-    await ctx.sh('xdotool', ['windowfocus', '--sync', overlay]);
-    await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+comma']);
-    const settings = await ctx.waitFor('the settings window', () => ctx.findWindow('Orvanta Settings'));
+    const settings = await ctx.openSettings(overlay);
     await ctx.waitFor('the settings window shown', async () => (await ctx.windowGeometry(settings)).mapped);
     await app.waitForOutput('[Morlith]: Settings page config', 30000);
     await new Promise((r) => setTimeout(r, 800));
