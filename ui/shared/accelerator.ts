@@ -22,6 +22,28 @@ export const KEY_DISPLAY_NAMES: Readonly<Record<ModifierToken, string>> = Object
   shift: 'Shift',
 });
 
+// Shortcuts are recorded, and recognised, by key position: the event's code,
+// not the character the keyboard layout puts there.
+const NAMED_CODES: Readonly<Record<string, string>> = Object.freeze({
+  Space: 'Space',
+  Minus: '-',
+  Equal: '=',
+  BracketLeft: '[',
+  BracketRight: ']',
+  Semicolon: ';',
+  Quote: "'",
+  Backquote: '`',
+  Period: '.',
+  Slash: '/',
+});
+
+/** The main-key token of a key position, or null for keys a shortcut cannot use. */
+export function keyFromCode(code: string): string | null {
+  if (/^Key[A-Za-z]$/.test(code)) return code.slice(3).toUpperCase();
+  if (/^Digit[0-9]$/.test(code)) return code.slice(5);
+  return Object.prototype.hasOwnProperty.call(NAMED_CODES, code) ? NAMED_CODES[code] : null;
+}
+
 /** The marker of a binding the user removed. */
 export const NO_SHORTCUT = '[NULL]';
 

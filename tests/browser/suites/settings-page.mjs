@@ -129,8 +129,13 @@ export const tests = [
     const caps = await row.locator('.key').allTextContents();
     check(caps.join() === 'Alt,J', `caps ${caps}`);
 
-    // A reserved combination is refused before anything is asked.
+    // A new recording started at once stays open until keys come, however
+    // long that takes; a reserved combination is refused before anything is asked.
+    await page.waitForSelector('.shortcut-recorder--recording', { state: 'detached' });
     await row.locator('.record-block').click();
+    await page.waitForSelector('.shortcut-recorder--recording');
+    await page.waitForTimeout(400);
+    check((await row.locator('.shortcut-recorder').getAttribute('class')) === 'shortcut-recorder shortcut-recorder--recording', 'the new recording ended by itself');
     await page.keyboard.press('Control+KeyW');
     await page.waitForSelector('.shortcut-recorder--error');
     check(await row.locator('.record-block-status').textContent() === 'Shortcut unavailable', 'refusal text');

@@ -1,5 +1,8 @@
 // Accelerator texts of the settings ("Control+Shift+B") against key events.
-// Modifiers must match exactly, so Control+B is not Control+Shift+B.
+// Modifiers must match exactly, so Control+B is not Control+Shift+B. The main
+// key is compared by position, as the settings page records it, so a binding
+// made on one layout keeps working on another and Shift+1 is "1", not "!".
+import { keyFromCode } from '../../shared/accelerator';
 
 export interface ParsedAccelerator {
   wantMeta: boolean;
@@ -32,9 +35,12 @@ export function parseAccelerator(text: string | null | undefined): ParsedAcceler
   };
 }
 
+// Keys the recorder has no position token for (the comma of the settings
+// binding, the numeric keypad) are compared by the character they give.
 function keyName(event: AcceleratorEvent): string {
   if (event.key === ' ' || event.code === 'Space') return 'SPACE';
-  return (event.key ?? '').toUpperCase();
+  const positional = event.code ? keyFromCode(event.code) : null;
+  return (positional ?? event.key ?? '').toUpperCase();
 }
 
 export function matchAccelerator(event: AcceleratorEvent, text: string | null | undefined): boolean {

@@ -82,6 +82,17 @@ describe('when keys are not the overlay\'s', () => {
     expect(o.state().showDrawings).toBe(true);
     expect(o.figures()).toHaveLength(1);
   });
+
+  it('with drawings hidden every matching binding runs; shown, the drawings binding ends the list', () => {
+    const o = makeOverlay({ key_binding_open_settings: 'Control+I' });
+    o.controller.actions.toggleDrawings();
+    o.key({ key: 'i', ctrl: true });
+    expect(o.state().showDrawings).toBe(true);
+    expect(o.bridge.invokeOpenSettings).toHaveBeenCalledTimes(1);
+    o.key({ key: 'i', ctrl: true });
+    expect(o.state().showDrawings).toBe(false);
+    expect(o.bridge.invokeOpenSettings).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe('bindings', () => {
@@ -139,6 +150,17 @@ describe('bindings', () => {
     expect(matchAccelerator({ ...base, shiftKey: !base.shiftKey }, text)).toBe(false);
   });
 
+  it.each<[string, Record<string, unknown>, boolean]>([
+    ['Alt+Q', { key: 'a', code: 'KeyQ', altKey: true }, true],
+    ['Alt+A', { key: 'a', code: 'KeyQ', altKey: true }, false],
+    ['Control+Shift+1', { key: '!', code: 'Digit1', ctrlKey: true, shiftKey: true }, true],
+    ['Control+1', { key: '1', code: 'Numpad1', ctrlKey: true }, true],
+    ['Control+,', { key: ',', code: 'Comma', ctrlKey: true }, true],
+  ])('%s is matched by key position where the position has a name (%o: %s)', (text, event, matches) => {
+    const base = { key: '', metaKey: false, ctrlKey: false, altKey: false, shiftKey: false, ...event };
+    expect(matchAccelerator(base, text)).toBe(matches);
+  });
+
   it('parses nothing from an empty or removed binding', () => {
     expect(parseAccelerator('')).toBeNull();
     expect(parseAccelerator('[NULL]')).toBeNull();
@@ -164,6 +186,21 @@ describe('selection keys', () => {
     o.key(init);
     expect(o.figures()[0].points[0]).toEqual(first);
     expect(o.state().undoStack).toHaveLength(1);
+  });
+
+  it('Ctrl+Z with a selection only drops it; without one it undoes and the bindings follow', () => {
+    const o = makeOverlay({ key_binding_clear_desk: 'Control+Z' });
+    o.stroke([0, 0], [100, 0]);
+    o.stroke([0, 50], [100, 50]);
+    o.tool('select');
+    o.stroke([50, 0]);
+    const event = o.key({ key: 'z', code: 'KeyZ', ctrl: true });
+    expect(o.state().activeFigureInfo).toBeNull();
+    expect(o.figures()).toHaveLength(2);
+    expect(event.preventDefault).not.toHaveBeenCalled();
+    o.key({ key: 'z', code: 'KeyZ', ctrl: true });
+    expect(o.state().redoStack).toEqual([]);
+    expect(o.figures()).toEqual([]);
   });
 
   it('Enter opens a selected text in the editor', () => {

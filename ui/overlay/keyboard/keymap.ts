@@ -111,8 +111,11 @@ const KEY_MAP: Readonly<Record<string, KeyAction>> = {
   },
   z: ({ ctrl, event, host, state }) => {
     if (!ctrl) return;
-    if (state.activeFigureInfo) host.dropSelection();
-    else if (event.shiftKey) host.redo();
+    if (state.activeFigureInfo) {
+      host.dropSelection();
+      return true;
+    }
+    if (event.shiftKey) host.redo();
     else host.undo();
   },
   delete: ({ host, state }) => {
@@ -155,13 +158,15 @@ function keyMapAction(key: string): KeyAction | undefined {
   return undefined;
 }
 
+// While the drawings are hidden every matching binding of the few that
+// count runs; otherwise the drawings binding ends the list.
 function runBindings(event: KeyEventLike, host: KeyboardHost, accelerators: Accelerators, only?: ReadonlySet<keyof Accelerators>): void {
   for (const binding of BINDINGS) {
     if (only && !only.has(binding.name)) continue;
     if (!matchAccelerator(event, accelerators[binding.name])) continue;
     event.preventDefault();
     binding.run(host);
-    if (binding.stops) return;
+    if (binding.stops && !only) return;
   }
 }
 

@@ -156,6 +156,51 @@ describe('ShortcutRecorder', () => {
     expect(r.onCheck.mock.calls).toEqual([['Control+L']]);
   });
 
+  it('finishes with the combination held before a modifier was let go, whatever the auto-repeat says', async () => {
+    const r = setup();
+    fireEvent.click(r.block());
+    down('ControlLeft', { key: 'Control', ctrlKey: true });
+    down('KeyK', { key: 'k', ctrlKey: true });
+    up('ControlLeft', { key: 'Control' });
+    // K is still held: its repeats come without Control now.
+    for (let i = 0; i < 3; i++) down('KeyK', { key: 'k', repeat: true });
+    up('KeyK', { key: 'k' });
+    await settle();
+    expect(r.onCheck.mock.calls).toEqual([['Control+K']]);
+    expect(r.onChange).toHaveBeenCalledWith('Control+K');
+  });
+
+  it('a recording started right after another is not ended by the blur of the input that went away', async () => {
+    // As in the browser: removing the focused input blurs it, inside React's commit.
+    const removeChild = Node.prototype.removeChild;
+    const spy = vi.spyOn(Node.prototype, 'removeChild').mockImplementation(function (this: Node, child) {
+      console.log("remove", (child as Element).className, child === document.activeElement, (document.activeElement as Element)?.className);
+      if (child === document.activeElement) child.dispatchEvent(new FocusEvent('blur'));
+      return removeChild.call(this, child) as typeof child;
+    });
+    try {
+      const r = setup();
+      fireEvent.click(r.block());
+      down('KeyJ', { altKey: true });
+      up('KeyJ');
+      await settle();
+      expect(r.onChange).toHaveBeenCalledWith('Alt+J');
+      expect(r.container.querySelector('.shortcut-input')).toBeNull();
+      await settle(50);
+      fireEvent.click(r.block());
+      // Nothing pressed yet, and longer than the delay since the blur.
+      await settle(400);
+      expect(r.root().className).toBe('shortcut-recorder shortcut-recorder--recording');
+      expect(r.status()).toBe('Press the desired keys');
+      down('KeyL', { shiftKey: true });
+      up('KeyL', { shiftKey: true });
+      await settle();
+      expect(r.onChange).toHaveBeenLastCalledWith('Shift+L');
+    } finally {
+      spy.mockRestore();
+    }
+  });
+
   it('records the key position, not the character the layout gives', async () => {
     const r = setup();
     fireEvent.click(r.block());

@@ -41,6 +41,10 @@ export function ShortcutRecorder({ accelerator, onCheck, onChange, compact = fal
   const keysRef = useRef<string[]>([]);
   const timerRef = useRef<ReturnType<typeof setTimeout> | null>(null);
   const mountedRef = useRef(true);
+  // Read by the document listeners: the blur of the input that goes away
+  // with a finished recording must not schedule a finish for the next one.
+  const recordingRef = useRef(false);
+  const detachRef = useRef<(() => void) | null>(null);
 
   const text = { ...DEFAULT_LABELS, ...definedOnly(labels) };
   // The finish runs later; it must see the props of that moment (a language
@@ -52,12 +56,19 @@ export function ShortcutRecorder({ accelerator, onCheck, onChange, compact = fal
     timerRef.current = null;
   }, []);
 
+  const detachListeners = useCallback(() => {
+    detachRef.current?.();
+    detachRef.current = null;
+  }, []);
+
   const endRecording = useCallback(() => {
+    recordingRef.current = false;
+    detachListeners();
     cancelFinish();
     keysRef.current = [];
     setKeys([]);
     setRecording(false);
-  }, [cancelFinish]);
+  }, [cancelFinish, detachListeners]);
 
   const finish = useCallback(
     async (list: string[]) => {
@@ -87,6 +98,7 @@ export function ShortcutRecorder({ accelerator, onCheck, onChange, compact = fal
   );
 
   const scheduleFinish = useCallback(() => {
+    if (!recordingRef.current) return;
     cancelFinish();
     timerRef.current = setTimeout(() => {
       timerRef.current = null;
@@ -119,23 +131,28 @@ export function ShortcutRecorder({ accelerator, onCheck, onChange, compact = fal
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('blur', onBlur, true);
-    return () => {
+    // The listeners end with the recording itself, not with the render after it.
+    detachRef.current = () => {
       document.removeEventListener('keydown', onKeyDown, true);
       document.removeEventListener('keyup', onKeyUp, true);
       document.removeEventListener('blur', onBlur, true);
     };
-  }, [recording, cancelFinish, scheduleFinish]);
+    return detachListeners;
+  }, [recording, cancelFinish, scheduleFinish, detachListeners]);
 
   useEffect(() => {
     mountedRef.current = true;
     return () => {
       mountedRef.current = false;
+      recordingRef.current = false;
       cancelFinish();
     };
   }, [cancelFinish]);
 
   const start = () => {
     if (recording) return;
+    recordingRef.current = true;
+    cancelFinish();
     keysRef.current = [];
     setKeys([]);
     setError(null);

@@ -1,6 +1,9 @@
 // What the recorder makes of a key press: the physical key position (the
 // event's code, not the character a layout puts there) and the modifiers
 // held, in a fixed order, and whether such a list may become a shortcut.
+import { keyFromCode } from '../../shared/accelerator';
+
+export { keyFromCode };
 
 export const MODIFIERS: readonly string[] = Object.freeze(['Meta', 'Control', 'Alt', 'Shift']);
 
@@ -21,26 +24,6 @@ export const RESERVED_SHORTCUTS: readonly string[] = Object.freeze([
   'Meta+W',
   'Control+W',
 ]);
-
-const NAMED_CODES: Readonly<Record<string, string>> = Object.freeze({
-  Space: 'Space',
-  Minus: '-',
-  Equal: '=',
-  BracketLeft: '[',
-  BracketRight: ']',
-  Semicolon: ';',
-  Quote: "'",
-  Backquote: '`',
-  Period: '.',
-  Slash: '/',
-});
-
-/** The main-key token of a key position, or null for keys a shortcut cannot use. */
-export function keyFromCode(code: string): string | null {
-  if (/^Key[A-Za-z]$/.test(code)) return code.slice(3).toUpperCase();
-  if (/^Digit[0-9]$/.test(code)) return code.slice(5);
-  return Object.prototype.hasOwnProperty.call(NAMED_CODES, code) ? NAMED_CODES[code] : null;
-}
 
 export interface KeyState {
   code: string;
