@@ -8,16 +8,21 @@ import { defaultConfiguration, installFakeBridge } from './testing/fakeBridge';
 type Host = typeof window & { webkit?: unknown };
 
 let shellCalls: string[];
+/** What the page showed when its window was asked to show. */
+let shownWith: string | null;
 let container: HTMLElement;
 
 beforeEach(() => {
   shellCalls = [];
+  shownWith = null;
   // The page's own window operations go straight to the shell, not through the bridge.
   (window as Host).webkit = {
     messageHandlers: {
       orvanta: {
         postMessage: vi.fn(async (text: string) => {
-          shellCalls.push(JSON.parse(text).cmd);
+          const { cmd } = JSON.parse(text);
+          shellCalls.push(cmd);
+          if (cmd === 'shell:window_show') shownWith = container.textContent;
           return 'null';
         }),
       },
@@ -47,6 +52,7 @@ describe('start of the page', () => {
     await start();
     await waitFor(() => expect(container.querySelector('.about-section')).not.toBeNull());
     expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+    expect(shownWith).toContain('Orvanta');
     expect(console.log).toHaveBeenCalledWith('[Morlith]: Settings page config: ', expect.objectContaining({ theme: 'dark' }));
   });
 
@@ -60,7 +66,8 @@ describe('start of the page', () => {
     expect(container.textContent).toContain('Settings failed to load.');
     expect(container.querySelector('.settings-load-failure__detail')!.textContent).toBe(detail);
     expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
-    expect(console.warn).toHaveBeenCalledWith('[Morlith]: Failed to load configuration:', reason);
+    expect(shownWith).toContain('Settings failed to load.');
+    expect(console.log).toHaveBeenCalledWith('[Morlith]: Failed to load configuration:', reason);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     expect(bridge.sent()).toEqual([['getConfiguration'], ['closeSettingsWindow']]);
   });
@@ -72,6 +79,7 @@ describe('start of the page', () => {
     expect(container.querySelector('.settings-load-failure__detail')!.textContent).toBe('electronAPI is not available.');
     expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
     expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+    expect(shownWith).toContain('electronAPI is not available.');
   });
 
   it('logs a failure to show the window and ignores one to focus it', async () => {
@@ -80,8 +88,8 @@ describe('start of the page', () => {
       messageHandlers: { orvanta: { postMessage: vi.fn(async () => Promise.reject(new Error('no window "settings"'))) } },
     };
     await start();
-    await waitFor(() => expect(console.warn).toHaveBeenCalledWith('[Morlith]: Failed to show window:', 'no window "settings"'));
-    expect(console.warn).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(console.log).toHaveBeenCalledWith('[Morlith]: Failed to show window:', 'no window "settings"'));
+    expect(console.warn).not.toHaveBeenCalled();
   });
 });
 

@@ -1,7 +1,8 @@
 // The page's start: the settings, or a failure screen, are rendered before
 // the window is shown, so the window never appears empty; it is shown also
 // when the settings could not be read, or it would stay hidden for good.
-import { createRoot } from 'react-dom/client';
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
 
 import { focusWindow, showWindow } from '../shared/shell';
 import { LoadFailure, SettingsErrorBoundary, loadFailureDetail } from './LoadFailure';
@@ -9,9 +10,25 @@ import type { Configuration } from './model';
 import { SettingsPage } from './SettingsPage';
 
 export function showOwnWindow(): void {
-  showWindow().catch((error: unknown) => console.warn('[Morlith]: Failed to show window:', error));
+  showWindow().catch((error: unknown) => console.log('[Morlith]: Failed to show window:', error));
   // Asked for at once: the window may already be shown by the native side.
   focusWindow().catch(() => undefined);
+}
+
+// The root only schedules its render; the window is shown from the first
+// layout effect, once the page's content is in the document.
+function ShownOnceCommitted({ children }: { children: ReactNode }) {
+  const shown = useRef(false);
+  useLayoutEffect(() => {
+    if (shown.current) return;
+    shown.current = true;
+    showOwnWindow();
+  }, []);
+  return <>{children}</>;
+}
+
+function renderThenShow(root: Root, page: ReactNode): void {
+  root.render(<ShownOnceCommitted>{page}</ShownOnceCommitted>);
 }
 
 export async function startSettingsPage(container: Element): Promise<void> {
@@ -19,22 +36,21 @@ export async function startSettingsPage(container: Element): Promise<void> {
   const api = window.electronAPI;
   if (!api || typeof api.getConfiguration !== 'function') {
     console.error('[Morlith]: electronAPI is not available. Rendering fallback UI.');
-    root.render(<LoadFailure detail="electronAPI is not available." showClose={false} />);
-    showOwnWindow();
+    renderThenShow(root, <LoadFailure detail="electronAPI is not available." showClose={false} />);
     return;
   }
   try {
     const answer = await api.getConfiguration();
     console.log('[Morlith]: Settings page config: ', answer);
     const config: Configuration = typeof answer === 'object' && answer !== null ? (answer as Configuration) : {};
-    root.render(
+    renderThenShow(
+      root,
       <SettingsErrorBoundary>
         <SettingsPage {...config} />
       </SettingsErrorBoundary>,
     );
   } catch (error) {
-    console.warn('[Morlith]: Failed to load configuration:', error);
-    root.render(<LoadFailure detail={loadFailureDetail(error)} showClose />);
+    console.log('[Morlith]: Failed to load configuration:', error);
+    renderThenShow(root, <LoadFailure detail={loadFailureDetail(error)} showClose />);
   }
-  showOwnWindow();
 }

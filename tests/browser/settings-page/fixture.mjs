@@ -57,7 +57,8 @@ export function defaultConfiguration(overrides = {}) {
 /**
  * The init script of the fake shell. `answers` maps a command to its reply
  * (JSON value); `rejections` maps a command to its failure text. Every call
- * lands in window.__fakeShell.calls as {cmd, args}.
+ * lands in window.__fakeShell.calls as {cmd, args}; the window's show also
+ * notes the text the page showed at that moment (`shown`).
  */
 export function fakeShellScript({ configuration = defaultConfiguration(), answers = {}, rejections = {} } = {}) {
   const replies = {
@@ -82,7 +83,7 @@ export function fakeShellScript({ configuration = defaultConfiguration(), answer
       window.__fakeShell = shell;
       window.webkit = { messageHandlers: { orvanta: { postMessage(text) {
         const { cmd, args } = JSON.parse(text);
-        shell.calls.push({ cmd, args });
+        shell.calls.push(cmd === 'shell:window_show' ? { cmd, args, shown: document.getElementById('root')?.textContent ?? '' } : { cmd, args });
         if (Object.prototype.hasOwnProperty.call(shell.rejections, cmd)) return Promise.reject(new Error(shell.rejections[cmd]));
         const reply = Object.prototype.hasOwnProperty.call(shell.replies, cmd) ? shell.replies[cmd] : null;
         return Promise.resolve(JSON.stringify(reply));

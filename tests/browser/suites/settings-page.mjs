@@ -48,6 +48,8 @@ export const tests = [
       const order = ['get_configuration', 'shell:window_show', 'shell:window_focus'].map((c) => sent.indexOf(c));
       check(order.every((i, k) => i >= 0 && (k === 0 || i > order[k - 1])), `calls ${sent}`);
       check(sent.includes('get_app_version'), `calls ${sent}`);
+      const shown = (await calls(page)).find((c) => c.cmd === 'shell:window_show').shown;
+      check(shown.includes('Appearance'), `the window was shown before the page rendered: "${shown}"`);
       check(logs[0] === '[Morlith]: Settings page loading...', `first log ${logs[0]}`);
       check(logs.some((l) => l.startsWith('[Morlith]: Settings page config: ')), `logs ${logs}`);
       check(await page.textContent('.settings-titlebar-title') === 'Orvanta', 'title bar name');
@@ -64,6 +66,8 @@ export const tests = [
     check(await page.textContent('.settings-load-failure__detail') === 'Failed to load configuration', 'detail line');
     const sent = (await calls(page)).map((c) => c.cmd);
     check(sent.includes('shell:window_show') && sent.includes('shell:window_focus'), `calls ${sent}`);
+    const shown = (await calls(page)).find((c) => c.cmd === 'shell:window_show').shown;
+    check(shown.includes('Settings failed to load.'), `the window was shown before the page rendered: "${shown}"`);
     await page.click('text=Close');
     await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'settings_close_window'));
   }],
