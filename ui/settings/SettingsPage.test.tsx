@@ -38,6 +38,7 @@ const frame = (container: HTMLElement) => container.querySelector('.settings-con
 const switchOf = (name: string) => screen.getByRole('switch', { name });
 const select = (name: string) => screen.getByRole('combobox', { name }) as HTMLSelectElement;
 const colour = (name: string) => screen.getByLabelText(name) as HTMLInputElement;
+const icons = (row: HTMLElement) => [...row.querySelectorAll('button.icon')].map((b) => b.getAttribute('title'));
 const rowOf = (title: string) => screen.getByText(title, { selector: '.settings-item-title' }).closest('.settings-item') as HTMLElement;
 
 describe('the page', () => {
@@ -64,7 +65,7 @@ describe('the page', () => {
     expect(rowOf('Screenshot Folder').textContent).toContain('Where screenshots are saved');
   });
 
-  it('follows settings_navigate_tab and eight keys of refresh_settings', async () => {
+  it('follows settings_navigate_tab and refresh_settings', async () => {
     const { container, unmount } = await renderPage();
     expect(bridge.subscribed('onNavigateTab')).toBe(1);
     act(() => bridge.emit('onNavigateTab', 'about'));
@@ -75,13 +76,66 @@ describe('the page', () => {
     act(() => bridge.emit('onRefreshSettings', { theme: 'fluent', app_scale: 82.5, launch_on_login: true, language: 'de' }));
     act(() => bridge.emit('onRefreshSettings', null));
     expect(frame(container).className).toBe('settings-container theme-fluent-dark');
-    expect(select('Application Scale').value).toBe('80');
-    expect(select('Language').value).toBe('auto');
-    expect(switchOf('Launch on system startup').getAttribute('aria-checked')).toBe('false');
-    // The toolbar colour shown stays what it was.
-    expect(colour('Toolbar Color').value).toBe('#000000');
+    expect(select('Anwendungsskalierung').value).toBe('80');
+    expect(select('Sprache').value).toBe('de');
+    expect(switchOf('Beim Systemstart öffnen').getAttribute('aria-checked')).toBe('true');
+    // No colour of the user's: the toolbar shows the new theme's.
+    expect(colour('Toolbar Color').value).toBe('#2f3339');
     unmount();
     expect(bridge.subscribed('onNavigateTab') + bridge.subscribed('onRefreshSettings')).toBe(0);
+  });
+});
+
+describe('after Reset All', () => {
+  // What reset_to_originals sends: the reset document as stored.
+  const resetDocument = {
+    ...defaultConfiguration(),
+    key_binding_show_hide_app: 'CmdOrCtrl+Shift+D',
+    key_binding_show_hide_toolbar: 'CmdOrCtrl+B',
+    key_binding_clear_desk: 'CmdOrCtrl+L',
+    language: 'auto',
+    show_whiteboard: false,
+    toolbar_items: {},
+  };
+
+  it('shows what is in force in every control, on every tab', async () => {
+    bridge.answer('resetToOriginals', null);
+    await renderPage({
+      language: 'pt',
+      show_whiteboard: true,
+      key_binding_show_hide_toolbar: 'Alt+T',
+      toolbar_items: { tool_pen: { enabled: false, shortcut: 'P' } },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Restaurar Tudo' }));
+    act(() => bridge.emit('onRefreshSettings', resetDocument));
+    expect(select('Language').value).toBe('auto');
+    tab('Tools/Shortcuts');
+    expect([...rowOf('Show/Hide Toolbar').querySelectorAll('.key')].map((k) => k.textContent)).toEqual(['Ctrl', 'B']);
+    expect(icons(rowOf('Show/Hide Toolbar'))).toEqual(['Remove shortcut']);
+    expect(rowOf('Freehand').className).toBe('settings-item toolbar-item');
+    expect(rowOf('Freehand').querySelector('.key')).toBeNull();
+    tab('Whiteboard');
+    expect(switchOf('Show Whiteboard').className).toBe('toggle');
+    // Its first click turns the whiteboard on, as it is off.
+    fireEvent.click(switchOf('Show Whiteboard'));
+    expect(commands()).toEqual([['resetToOriginals'], ['setShowWhiteboard', true]]);
+  });
+
+  it('says so only once the reset has succeeded', async () => {
+    let done: (value: unknown) => void = () => undefined;
+    bridge.calls.resetToOriginals.mockImplementation(() => new Promise((resolve) => (done = resolve)));
+    const { container } = await renderPage();
+    fireEvent.click(screen.getByRole('button', { name: 'Reset All' }));
+    expect(container.querySelector('.toast-notification')).toBeNull();
+    await act(async () => done(null));
+    expect(container.querySelector('.toast-notification')!.textContent).toBe('Settings reset to defaults');
+    cleanup();
+    bridge.reject('resetToOriginals', 'disk full');
+    await renderPage();
+    fireEvent.click(screen.getByRole('button', { name: 'Reset All' }));
+    await flush();
+    expect(document.querySelector('.toast-notification')).toBeNull();
+    expect(document.body.textContent).not.toContain('disk full');
   });
 });
 
@@ -152,11 +206,12 @@ describe('appearance tab', () => {
     expect(document.body.textContent).not.toContain('No such file');
   });
 
-  it('shows the reset toast before the answer, for three seconds', async () => {
+  it('shows the reset toast for three seconds', async () => {
     vi.useFakeTimers();
-    bridge.calls.resetToOriginals.mockImplementation(() => new Promise(() => undefined));
+    bridge.answer('resetToOriginals', null);
     const { container } = await renderPage();
     fireEvent.click(screen.getByRole('button', { name: 'Reset All' }));
+    await flush();
     expect(container.querySelector('.toast-notification')!.textContent).toBe('Settings reset to defaults');
     act(() => vi.advanceTimersByTime(TOAST_MS - 1));
     expect(container.querySelector('.toast-notification')).not.toBeNull();
@@ -202,7 +257,6 @@ describe('whiteboard tab', () => {
 });
 
 describe('shortcuts tab', () => {
-  const icons = (row: HTMLElement) => [...row.querySelectorAll('button.icon')].map((b) => b.getAttribute('title'));
 
   it('offers reset where the text differs from its default, as plain text, and remove while a binding is set', async () => {
     await renderPage({ initial_settings_tab: 'shortcuts', key_binding_clear_desk: '[NULL]' });
@@ -292,10 +346,11 @@ describe('shortcuts tab', () => {
     expect(screen.getAllByText(/./, { selector: '.toolbar-item .settings-item-title' }).map((e) => e.textContent)).toEqual([
       'Rainbow', 'Cyan', 'Red', 'Green', 'Yellow', 'Purple', 'White',
     ]);
+    // As the toolbar reads it: the one legacy width entry there is off, so is the slider.
     fireEvent.click(screen.getByRole('button', { name: 'Strokes' }));
-    expect(rowOf('Strokes').className).toBe('settings-item toolbar-item');
+    expect(rowOf('Strokes').className).toBe('settings-item toolbar-item disabled');
     fireEvent.click(within(rowOf('Strokes')).getByRole('switch'));
-    expect(commands()).toEqual([['setToolbarItem', 'stroke_slider', { enabled: false }]]);
+    expect(commands()).toEqual([['setToolbarItem', 'stroke_slider', { enabled: true }]]);
   });
 
   it('offers the stroke widths within the bounds and sends the choice as a number', async () => {

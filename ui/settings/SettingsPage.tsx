@@ -8,11 +8,14 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { createTranslator, resolveUiLanguage } from '../i18n';
 import type { ElectronAPI } from '../shared/bridge';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
+import { useLatest } from '../shared/hooks/useLatest';
 import {
   IDLE_UPDATE_CHECK,
   SHORTCUT_KEYS,
   defaultsFromConfiguration,
   normalizeSettingsTab,
+  refreshedShortcuts,
+  refreshedToolbarItems,
   refreshedValues,
   shortcutsFromConfiguration,
   snapAppScale,
@@ -83,6 +86,9 @@ export function SettingsPage(config: Configuration) {
 
   const t = useMemo(() => createTranslator(resolveUiLanguage(values.language, defaults.systemLocale)), [values.language, defaults.systemLocale]);
 
+  // The reset's answer comes after a refresh that may have changed the language.
+  const latestT = useLatest(t);
+
   const change = (patch: Partial<PageValues>) => setValues((current) => ({ ...current, ...patch }));
 
   useElectronEvents(() => ({
@@ -90,7 +96,10 @@ export function SettingsPage(config: Configuration) {
       if (payload) setTab(normalizeSettingsTab(payload));
     },
     onRefreshSettings: (payload: unknown) => {
-      if (payload !== null && payload !== undefined) change(refreshedValues(payload));
+      if (payload === null || payload === undefined) return;
+      setValues((current) => refreshedValues(payload, current));
+      setShortcuts((current) => refreshedShortcuts(payload, current));
+      setToolbarItems((current) => refreshedToolbarItems(payload, current));
     },
   }));
 
@@ -165,9 +174,14 @@ export function SettingsPage(config: Configuration) {
         .catch(() => undefined);
     },
     onResetAll: () => {
-      void bridge().resetToOriginals();
-      // The values come back through refresh_settings.
-      showToast(t('settings.toast.resetAllSuccess'));
+      // The values come back through refresh_settings; the toast says the
+      // reset happened only once it has.
+      bridge()
+        .resetToOriginals()
+        .then(() => {
+          if (mounted.current) showToast(latestT.current('settings.toast.resetAllSuccess'));
+        })
+        .catch(() => undefined);
     },
   };
 

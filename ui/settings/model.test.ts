@@ -2,11 +2,13 @@
 import { describe, expect, it } from 'vitest';
 
 import {
-  isToolbarItemEnabled,
   languageChoice,
   normalizeSettingsTab,
   normalizeTheme,
+  refreshedShortcuts,
+  refreshedToolbarItems,
   refreshedValues,
+  shortcutsFromConfiguration,
   snapAppScale,
   strokeWidthChoices,
   toolbarDefaultColor,
@@ -50,23 +52,6 @@ describe('value helpers', () => {
   it('offers the stroke widths within the bounds', () => {
     expect(strokeWidthChoices(72, 200)).toEqual([72, 100, 150, 200]);
     expect(strokeWidthChoices(100, 150)).toEqual([100, 150]);
-  });
-});
-
-describe('toolbar item rows', () => {
-  const off = { enabled: false, shortcut: '' };
-  const on = { enabled: true, shortcut: '' };
-  it.each([
-    ['a missing entry', {}, 'tool_pen', true],
-    ['enabled false', { tool_pen: off }, 'tool_pen', false],
-    ['enabled not exactly false', { tool_pen: { enabled: 0 } }, 'tool_pen', true],
-    ['an entry that is not an object', { tool_pen: 'off' }, 'tool_pen', true],
-    ['stroke_slider itself decides', { stroke_slider: off, stroke_0: on }, 'stroke_slider', false],
-    ['one legacy entry off, one on', { stroke_0: off, stroke_1: on }, 'stroke_slider', true],
-    ['only one legacy entry, off', { stroke_0: off }, 'stroke_slider', true],
-    ['all four legacy entries off', { stroke_0: off, stroke_1: off, stroke_2: off, stroke_3: off }, 'stroke_slider', false],
-  ])('%s', (_, items, key, enabled) => {
-    expect(isToolbarItemEnabled(items, key)).toBe(enabled);
   });
 });
 
@@ -129,23 +114,30 @@ describe('page state from the configuration', () => {
     });
   });
 
-  it('follows a refresh in eight keys only', () => {
+  it('follows a refresh in every key the page shows; keys it lacks keep their values', () => {
+    const current = valuesFromConfiguration({ theme: 'dark', show_whiteboard: true, language: 'pt', max_stroke_width: 150 });
     expect(
-      refreshedValues({
-        app_scale: 83,
-        theme: 'fluent',
-        toolbar_orientation: '',
-        magnetic_border: null,
-        whiteboard_style: '',
-        whiteboard_background_color: '',
-        whiteboard_pattern_color: '#010101',
-        whiteboard_pattern_style: 'grid',
-        show_whiteboard: true,
-        language: 'de',
-        toolbar_background_color: '#ff0000',
-        max_stroke_width: 150,
-      }),
+      refreshedValues(
+        {
+          app_scale: 83,
+          theme: 'fluent',
+          toolbar_orientation: '',
+          magnetic_border: null,
+          whiteboard_style: '',
+          whiteboard_background_color: '',
+          whiteboard_pattern_color: '#010101',
+          whiteboard_pattern_style: 'grid',
+          show_whiteboard: false,
+          show_drawing_border: false,
+          launch_on_login: true,
+          language: 'de',
+          toolbar_background_color: '#ff0000',
+          max_stroke_width: 100,
+        },
+        current,
+      ),
     ).toEqual({
+      ...current,
       appScale: 85,
       theme: 'fluent-dark',
       toolbarOrientation: 'horizontal',
@@ -153,9 +145,37 @@ describe('page state from the configuration', () => {
       whiteboardStyle: 'standard',
       patternColor: '#010101',
       patternStyle: 'grid',
+      showWhiteboard: false,
+      showDrawingBorder: false,
+      launchOnLogin: true,
+      language: 'de',
+      toolbarColor: '#ff0000',
+      customToolbarColor: true,
+      maxStrokeWidth: 100,
     });
-    expect(refreshedValues({ magnetic_border: false })).toEqual({ magneticBorder: false });
-    expect(refreshedValues(null)).toEqual({});
+    expect(refreshedValues({ magnetic_border: false }, current)).toEqual({ ...current, magneticBorder: false });
+    expect(refreshedValues(null, current)).toBe(current);
+  });
+
+  it.each<[string, Record<string, unknown>, Record<string, unknown>, Record<string, unknown>]>([
+    ['a theme without a colour of its own shows the theme colour', {}, { theme: 'light' }, { toolbarColor: '#ffffff', customToolbarColor: false }],
+    ['a theme keeps a colour of the user', { toolbar_background_color: '#123456' }, { theme: 'light' }, { toolbarColor: '#123456' }],
+    ['an emptied colour is the colour of the theme of the same refresh', { toolbar_background_color: '#123456' }, { theme: 'brutalism', toolbar_background_color: '' }, { toolbarColor: '#ffe44d', customToolbarColor: false }],
+    ['an unknown language shows as auto', { language: 'de' }, { language: 'xx' }, { language: 'auto' }],
+    ['a maximum width that is no number is kept out', { max_stroke_width: 150 }, { max_stroke_width: 'wide' }, { maxStrokeWidth: 150 }],
+  ])('%s', (_what, config, payload, expected) => {
+    expect(refreshedValues(payload, valuesFromConfiguration(config))).toMatchObject(expected);
+  });
+
+  it('takes the bindings and toolbar items of a refresh, the overlay bindings spelled with Control', () => {
+    const shortcuts = shortcutsFromConfiguration({ key_binding_clear_desk: 'Alt+L', key_binding_clear_desk_default: 'Control+L', key_binding_show_hide_toolbar: 'Control+B' });
+    const next = refreshedShortcuts({ key_binding_show_hide_app: 'CmdOrCtrl+Shift+D', key_binding_clear_desk: 'CmdOrCtrl+L', key_binding_show_hide_toolbar: 7 }, shortcuts);
+    expect(next.key_binding_show_hide_app.accelerator).toBe('CmdOrCtrl+Shift+D');
+    expect(next.key_binding_clear_desk).toEqual({ accelerator: 'Control+L', default: shortcuts.key_binding_clear_desk.default });
+    expect(next.key_binding_show_hide_toolbar).toBe(shortcuts.key_binding_show_hide_toolbar);
+    const items = { tool_pen: { enabled: false } };
+    expect(refreshedToolbarItems({ toolbar_items: items }, {})).toBe(items);
+    expect(refreshedToolbarItems({ toolbar_items: null }, items)).toBe(items);
   });
 });
 

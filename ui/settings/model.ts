@@ -1,6 +1,7 @@
 // The settings page's tables, the value helpers, the page state made from
 // the configuration and the rules by which a settings refresh changes it.
 import { LANGUAGE_OPTIONS } from '../i18n';
+import { isToolbarItemEnabled, toolbarItemShortcut } from '../shared/toolbarItems';
 
 export type Configuration = Record<string, unknown>;
 
@@ -113,27 +114,8 @@ export function strokeWidthChoices(min: number, max: number): number[] {
   return MAX_STROKE_WIDTH_CHOICES.filter((width) => width >= min && width <= max);
 }
 
+export { isToolbarItemEnabled, toolbarItemShortcut };
 export type ToolbarItems = Record<string, unknown>;
-
-const LEGACY_STROKE_KEYS = ['stroke_0', 'stroke_1', 'stroke_2', 'stroke_3'];
-
-function isSwitchedOff(entry: unknown): boolean {
-  return typeof entry === 'object' && entry !== null && (entry as { enabled?: unknown }).enabled === false;
-}
-
-// Older settings kept one entry per stroke width; while no stroke_slider
-// entry exists they decide, and the row is off only when all four are off.
-export function isToolbarItemEnabled(items: ToolbarItems, key: string): boolean {
-  if (key === 'stroke_slider' && !hasOwn(items, 'stroke_slider') && LEGACY_STROKE_KEYS.some((k) => hasOwn(items, k))) {
-    return !LEGACY_STROKE_KEYS.every((k) => hasOwn(items, k) && isSwitchedOff(items[k]));
-  }
-  return !(hasOwn(items, key) && isSwitchedOff(items[key]));
-}
-
-export function toolbarItemShortcut(items: ToolbarItems, key: string): string {
-  const entry = hasOwn(items, key) ? items[key] : undefined;
-  return typeof entry === 'object' && entry !== null ? text((entry as { shortcut?: unknown }).shortcut) : '';
-}
 
 export interface UpdateCheck {
   status: string;
@@ -233,26 +215,60 @@ export function toolbarItemsFrom(value: unknown): ToolbarItems {
   return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as ToolbarItems) : {};
 }
 
-// Only these eight follow a refresh; the switches, the language, the toolbar
-// colour, the bindings and the toolbar items keep what the page shows until
-// the page is made again.
-const REFRESH_RULES: ReadonlyArray<[string, (value: unknown) => Partial<PageValues> | null]> = [
+// A refresh carries the settings in force (after Reset All, the whole reset
+// document), so every control the page shows takes its value from it. Keys
+// the payload lacks keep what the page shows.
+type RefreshRule = (value: unknown, next: PageValues) => Partial<PageValues> | null;
+
+const REFRESH_RULES: ReadonlyArray<[string, RefreshRule]> = [
   ['app_scale', (v) => ({ appScale: snapAppScale(v) })],
-  ['theme', (v) => ({ theme: normalizeTheme(v) })],
+  ['theme', (v, next) => {
+    const theme = normalizeTheme(v);
+    return next.customToolbarColor ? { theme } : { theme, toolbarColor: toolbarDefaultColor(theme) };
+  }],
+  ['toolbar_background_color', (v, next) =>
+    nonEmpty(v) ? { toolbarColor: v, customToolbarColor: true } : { toolbarColor: toolbarDefaultColor(next.theme), customToolbarColor: false }],
   ['toolbar_orientation', (v) => ({ toolbarOrientation: orElse(v, 'horizontal') })],
   ['magnetic_border', (v) => ({ magneticBorder: v !== false })],
   ['whiteboard_style', (v) => ({ whiteboardStyle: orElse(v, 'standard') })],
   ['whiteboard_background_color', (v) => (nonEmpty(v) ? { whiteboardColor: v } : null)],
   ['whiteboard_pattern_color', (v) => (nonEmpty(v) ? { patternColor: v } : null)],
   ['whiteboard_pattern_style', (v) => (nonEmpty(v) ? { patternStyle: v } : null)],
+  ['show_whiteboard', (v) => ({ showWhiteboard: v === true })],
+  ['show_drawing_border', (v) => ({ showDrawingBorder: v !== false })],
+  ['launch_on_login', (v) => ({ launchOnLogin: v === true })],
+  ['language', (v) => ({ language: languageChoice(v) })],
+  ['max_stroke_width', (v) => (typeof v === 'number' && Number.isFinite(v) && v > 0 ? { maxStrokeWidth: v } : null)],
 ];
 
-export function refreshedValues(payload: unknown): Partial<PageValues> {
-  const patch: Partial<PageValues> = {};
-  if (typeof payload !== 'object' || payload === null) return patch;
+export function refreshedValues(payload: unknown, current: PageValues): PageValues {
+  if (typeof payload !== 'object' || payload === null) return current;
   const record = payload as Record<string, unknown>;
+  let next = current;
   for (const [key, rule] of REFRESH_RULES) {
-    if (hasOwn(record, key)) Object.assign(patch, rule(record[key]));
+    if (hasOwn(record, key)) next = { ...next, ...rule(record[key], next) };
   }
-  return patch;
+  return next;
+}
+
+// The overlay's five bindings travel with "Control"; a reset document holds
+// them as stored. The show/hide binding travels as stored either way.
+const spelledForPage = (key: ShortcutKey, text: string): string =>
+  key === 'key_binding_show_hide_app' ? text : text.replaceAll('CmdOrCtrl', 'Control');
+
+export function refreshedShortcuts(payload: unknown, current: Record<ShortcutKey, ShortcutRecord>): Record<ShortcutKey, ShortcutRecord> {
+  if (typeof payload !== 'object' || payload === null) return current;
+  const record = payload as Record<string, unknown>;
+  let next = current;
+  for (const key of SHORTCUT_KEYS) {
+    const value = record[key];
+    if (hasOwn(record, key) && typeof value === 'string') next = { ...next, [key]: { ...next[key], accelerator: spelledForPage(key, value) } };
+  }
+  return next;
+}
+
+export function refreshedToolbarItems(payload: unknown, current: ToolbarItems): ToolbarItems {
+  if (typeof payload !== 'object' || payload === null) return current;
+  const items = (payload as Record<string, unknown>).toolbar_items;
+  return typeof items === 'object' && items !== null && !Array.isArray(items) ? (items as ToolbarItems) : current;
 }

@@ -49,9 +49,7 @@ export const CUSTOMIZABLE_COLOR_INDICES: readonly number[] = Object.freeze([1, 2
 export const colorItemKey = (index: number): string => `color_${index}`;
 export const COLOR_ITEM_KEYS: readonly string[] = Object.freeze(Array.from({ length: PALETTE_SIZE }, (_, i) => colorItemKey(i)));
 
-export const STROKE_ITEM_KEY = 'stroke_slider';
-/** The keys of the four width buttons older settings had; they decide while `stroke_slider` is absent. */
-export const LEGACY_STROKE_KEYS: readonly string[] = Object.freeze(['stroke_0', 'stroke_1', 'stroke_2', 'stroke_3']);
+export { LEGACY_STROKE_KEYS, STROKE_ITEM_KEY } from '../../shared/toolbarItems';
 export const STROKE_PRESETS: readonly number[] = Object.freeze([2, 4, 8, 12, 16, 24, 32]);
 
 export const ORIENTATIONS = ['horizontal', 'vertical', 'panel', 'wheel'] as const;

@@ -1,34 +1,16 @@
-// Which items the toolbar shows and what their tooltips say, from the
+// Which groups the toolbar shows and what its items' tooltips say, from the
 // `toolbar_items` setting (item key -> {enabled, shortcut}).
 import type { Translate } from '../../i18n';
 import { formatAccelerator } from '../../shared/accelerator';
 import { PALETTE } from '../../shared/palette';
-import { COLOR_ITEM_KEYS, DRAWING_TOOLS, LEGACY_STROKE_KEYS, POINTER_TOOLS, STROKE_ITEM_KEY, colorItemKey } from './catalogue';
+import { isToolbarItemEnabled, toolbarItemShortcut, type ToolbarItems } from '../../shared/toolbarItems';
+import { COLOR_ITEM_KEYS, DRAWING_TOOLS, POINTER_TOOLS, STROKE_ITEM_KEY, colorItemKey } from './catalogue';
 
-export type ToolbarItems = Readonly<Record<string, unknown>>;
+export type { ToolbarItems };
 
 const hasOwn = (object: object, key: string): boolean => Object.prototype.hasOwnProperty.call(object, key);
 
-function entryOf(items: ToolbarItems | null | undefined, key: string): Record<string, unknown> | undefined {
-  if (!items || typeof items !== 'object' || !hasOwn(items, key)) return undefined;
-  const entry = items[key];
-  return entry && typeof entry === 'object' ? (entry as Record<string, unknown>) : {};
-}
-
-const hasEntry = (items: ToolbarItems | null | undefined, key: string): boolean =>
-  Boolean(items && typeof items === 'object' && hasOwn(items, key));
-
-// Only an explicit false hides: settings written before a key existed, or
-// an entry carrying just a shortcut, keep the item.
-const enabledIn = (entry: Record<string, unknown> | undefined): boolean => entry?.enabled !== false;
-
-export function isItemEnabled(items: ToolbarItems | null | undefined, key: string): boolean {
-  if (key === STROKE_ITEM_KEY && !hasEntry(items, STROKE_ITEM_KEY)) {
-    const legacy = LEGACY_STROKE_KEYS.filter((k) => hasEntry(items, k));
-    if (legacy.length > 0) return legacy.some((k) => enabledIn(entryOf(items, k)));
-  }
-  return enabledIn(entryOf(items, key));
-}
+export const isItemEnabled = isToolbarItemEnabled;
 
 export interface ToolbarGroups {
   colors: boolean;
@@ -48,8 +30,8 @@ export function toolbarGroups(items: ToolbarItems | null | undefined): ToolbarGr
 
 /** The item's shortcut as people read it, or "" for none. */
 export function itemShortcut(items: ToolbarItems | null | undefined, key: string, mac?: boolean): string {
-  const shortcut = entryOf(items, key)?.shortcut;
-  if (typeof shortcut !== 'string' || shortcut === '') return '';
+  const shortcut = toolbarItemShortcut(items, key);
+  if (shortcut === '') return '';
   return mac === undefined ? formatAccelerator(shortcut) : formatAccelerator(shortcut, mac);
 }
 

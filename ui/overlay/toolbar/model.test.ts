@@ -3,7 +3,7 @@
 // variables of a toolbar colour of the user's own.
 import { describe, expect, it } from 'vitest';
 import { createTranslator } from '../../i18n';
-import { colorLabel, colorTooltip, isItemEnabled, itemTooltip, toolbarGroups } from './items';
+import { colorLabel, colorTooltip, itemTooltip, toolbarGroups } from './items';
 import { isFluentTheme, normalizeTheme, toolbarRootClasses, wheelToolOffsets } from './layout';
 import { activePreset, currentStrokeWidth, presetBarHeight, shownPresets, strokeFillPercent } from './stroke';
 import { THEME_TOOLBAR_COLORS, toolbarColorVars } from './theme';
@@ -13,24 +13,6 @@ const en = createTranslator('en');
 const allColorsOff = Object.fromEntries(Array.from({ length: 7 }, (_, i) => [`color_${i}`, { enabled: false }]));
 
 describe('item visibility', () => {
-  it.each([
-    ['no entry', {}, 'tool_pen', true],
-    ['an entry with only a shortcut', { tool_pen: { shortcut: '4' } }, 'tool_pen', true],
-    ['enabled false', { tool_pen: { enabled: false } }, 'tool_pen', false],
-    ['enabled null is not false', { tool_pen: { enabled: null } }, 'tool_pen', true],
-    ['enabled 0 is not false', { tool_pen: { enabled: 0 } }, 'tool_pen', true],
-    ['an entry that is no object', { tool_pen: 'off' }, 'tool_pen', true],
-    ['stroke_slider decides itself', { stroke_slider: { enabled: false }, stroke_0: {} }, 'stroke_slider', false],
-    ['stroke_slider present but without enabled', { stroke_slider: {}, stroke_1: { enabled: false } }, 'stroke_slider', true],
-    ['legacy: the only entry disabled', { stroke_1: { enabled: false } }, 'stroke_slider', false],
-    ['legacy: one of two present entries enabled', { stroke_0: { enabled: false }, stroke_2: {} }, 'stroke_slider', true],
-    ['legacy: every present entry disabled', { stroke_0: { enabled: false }, stroke_3: { enabled: false } }, 'stroke_slider', false],
-    ['no legacy keys either', { tool_pen: {} }, 'stroke_slider', true],
-    ['a key named like an object member', {}, 'constructor', true],
-  ])('%s', (_what, items, key, visible) => {
-    expect(isItemEnabled(items as Record<string, unknown>, key)).toBe(visible);
-  });
-
   it('hides a group only when all of its items are hidden', () => {
     expect(toolbarGroups({})).toEqual({ colors: true, tools: true, pointerTools: true, stroke: true, panelTools: true });
     expect(toolbarGroups(allColorsOff).colors).toBe(false);
