@@ -5,7 +5,7 @@
 import { useEffect, useRef, type CSSProperties } from 'react';
 import '../assets/text-editor.css';
 import { displayColor, isRainbowIndex } from '../shared/palette';
-import { DEFAULT_FONT_FAMILY, rainbowStops, strokeRow, type TextEditorContainer } from './figures';
+import { DEFAULT_FONT_FAMILY, quotedFontFamily, rainbowStops, strokeRow, type TextEditorContainer } from './figures';
 
 export interface TextEditorProps {
   textEditorContainer: TextEditorContainer;
@@ -76,7 +76,7 @@ export function TextEditor({ textEditorContainer: editor, handleTextEditorBlur }
     left: `${editor.startAt[0]}px`,
     color: displayColor(editor.colorIndex, editor.rainbowColorDeg),
     fontSize: `${editor.fontSize || strokeRow(editor.widthIndex).font_size}px`,
-    fontFamily: `"${editor.fontFamily || DEFAULT_FONT_FAMILY}"`,
+    fontFamily: quotedFontFamily(editor.fontFamily || DEFAULT_FONT_FAMILY),
     fontWeight: editor.bold ? 'bold' : 'normal',
     fontStyle: editor.italic ? 'italic' : 'normal',
     textDecoration: textDecoration(editor),

@@ -204,5 +204,11 @@ export const tests = [
     check(ready[0] > 0 && Math.abs(m.width - fallback.width) > 0.5, `Excalifont measures like the fallback face (${m.width} vs ${fallback.width})`);
     const again = await page.evaluate(() => window.drawingTest.measureNow('Hello\nworld!', 2, {}));
     check(JSON.stringify(again) === JSON.stringify(ready), 'measuring twice differs');
+
+    // A family whose name holds quotes and a backslash is still a font the
+    // canvas takes, not a text it drops (keeping the face measured before).
+    const odd = await page.evaluate(() => window.drawingTest.measureNow('Hello', 2, { fontFamily: 'Odd "Quoted" \\ Face' }));
+    const none = await page.evaluate(() => window.drawingTest.measureNow('Hello', 2, { fontFamily: 'No Such Face' }));
+    check(odd[0] === none[0], `the odd family measured ${odd[0]}, an unknown one ${none[0]}`);
   }],
 ];

@@ -115,6 +115,71 @@ export const tests = [
     await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'hide_app'));
   }],
 
+  ['a text committed before its face arrived is measured again once the face is there', async ({ open }) => {
+    const page = await overlayPage(open);
+    // Latin Extended-A comes in a subset of its own, fetched when a text needs
+    // it; here it is held back until the text has been committed.
+    const subset = await page.evaluate(() => {
+      for (const sheet of document.styleSheets) {
+        for (const rule of sheet.cssRules) {
+          if (rule instanceof CSSFontFaceRule && /^U\+100-130\b/i.test(rule.style.getPropertyValue('unicode-range'))) {
+            return new URL(/url\("?([^")]+)"?\)/.exec(rule.style.getPropertyValue('src'))[1], sheet.href).href;
+          }
+        }
+      }
+      return null;
+    });
+    check(subset, 'no Latin Extended-A subset of Excalifont');
+    let release;
+    const held = new Promise((done) => (release = done));
+    await page.route(subset, async (route) => {
+      await held;
+      // The page may be gone by then.
+      await route.continue().catch(() => {});
+    });
+    try {
+      const text = 'Ŵŵŵŵ ŷŷŷŷ ĉĉĉĉ ĝĝĝĝ';
+      await page.keyboard.press('8');
+      await page.mouse.click(100, 100);
+      await page.waitForFunction(() => document.activeElement?.id === 'contentEditable');
+      await page.keyboard.type(text);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.getElementById('contentEditable'));
+      check(!(await page.evaluate((t) => document.fonts.check('42px "Excalifont"', t), text)), 'the subset was there before the commit');
+      release();
+      await page.waitForFunction((t) => document.fonts.check('42px "Excalifont"', t), text, { timeout: 10_000 });
+      await frames(page);
+      const [real, fallback] = await page.evaluate((t) => {
+        const ctx = document.createElement('canvas').getContext('2d');
+        const width = (font) => {
+          ctx.font = font;
+          return ctx.measureText(t).width;
+        };
+        return [width('42px "Excalifont"'), width('42px "No Such Face"')];
+      }, text);
+      check(Math.abs(real - fallback) > 10, `the faces measure alike (${real} vs ${fallback})`);
+
+      // The selection box stands 5 px beyond the text's measured width.
+      await page.keyboard.press('1');
+      await page.mouse.click(110, 115);
+      await frames(page);
+      const right = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const scale = canvas.width / canvas.clientWidth;
+        const row = canvas.getContext('2d').getImageData(0, Math.round(120 * scale), canvas.width, 1).data;
+        let last = -1;
+        for (let x = 0; x < canvas.width; x++) {
+          const [r, g, b, a] = row.slice(4 * x, 4 * x + 4);
+          if (a > 100 && g > 150 && r < 120 && b > 100 && b < 200) last = x;
+        }
+        return last / scale;
+      });
+      check(Math.abs(right - (100 + real + 5)) <= 2, `selection box ends at ${right}; the text is ${real} px wide from 100 (${fallback} in the fallback face)`);
+    } finally {
+      release();
+    }
+  }],
+
   ['the laser trail fades within two seconds and a click shows a ripple', async ({ open }) => {
     const page = await overlayPage(open);
     await page.keyboard.press('9');

@@ -187,3 +187,37 @@ describe('commands', () => {
     expect(o.bridge.openExternal).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('faces that arrive after a text was measured', () => {
+  it('give the text the real size once they have loaded, for selection and hit tests alike', () => {
+    const fonts = new EventTarget();
+    let faceLoaded = false;
+    // The fallback face is narrower than the real one.
+    const measure = (text: string): [number, number] => (faceLoaded ? [text.length * 30, 60] : [text.length * 10, 50]);
+    const o = makeOverlay({ tool_bar_active_tool: 'text' }, () => 0.5, { measure, fonts });
+    o.down(100, 100);
+    o.controller.actions.commitTextEditor('abcd', o.state().editorSession);
+    const [text] = o.figures();
+    expect([text.width, text.height]).toEqual([40, 50]);
+    const undoRecord = o.state().undoStack[0].figures[0];
+
+    faceLoaded = true;
+    fonts.dispatchEvent(new Event('loadingdone'));
+    expect(o.figures()[0]).toBe(text);
+    expect([text.width, text.height]).toEqual([120, 60]);
+    expect(undoRecord).toBe(text);
+    o.tool('select');
+    o.stroke([200, 130]);
+    expect(o.state().activeFigureInfo?.id).toBe(text.id);
+
+    // Nothing changed, nothing handed on.
+    const list = o.figures();
+    fonts.dispatchEvent(new Event('loadingdone'));
+    expect(o.figures()).toBe(list);
+    o.controller.dispose();
+    faceLoaded = false;
+    fonts.dispatchEvent(new Event('loadingdone'));
+    expect(text.width).toBe(120);
+  });
+});
+

@@ -164,6 +164,24 @@ export function createOverlayActions(store: OverlayStore, commands: OverlayComma
       };
       update({ allFigures: [...s.allFigures, figure], textEditorContainer: null, ...pushUndo(s, { type: 'add', figures: [figure] }) });
     },
+    /**
+     * A face a text needs came after the text was measured with a fallback:
+     * its box (selection and hit tests) takes the real face's size. In place,
+     * so the history's records have it too.
+     */
+    remeasureTexts() {
+      const s = get();
+      let changed = false;
+      for (const figure of s.allFigures) {
+        if (figure.type !== 'text') continue;
+        const [width, height] = measure(figure.text ?? '', figure.widthIndex, { fontSize: figure.fontSize, fontFamily: figure.fontFamily });
+        if (width === figure.width && height === figure.height) continue;
+        figure.width = width;
+        figure.height = height;
+        changed = true;
+      }
+      if (changed) update({ allFigures: [...s.allFigures] });
+    },
     setEditorFontSize(fontSize: number) {
       const editor = get().textEditorContainer;
       if (editor) update({ textEditorContainer: { ...editor, fontSize } });

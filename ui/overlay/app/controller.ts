@@ -19,6 +19,8 @@ export interface ControllerOptions {
   measure?: MeasureText;
   random?: () => number;
   now?: () => number;
+  /** Where arriving faces are announced ("loadingdone"); the page's font set by default. */
+  fonts?: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | null;
 }
 
 export interface OverlayController {
@@ -91,6 +93,9 @@ export function createOverlayController(settings: SettingsPayload, options: Cont
   };
 
   let stopSave: (() => void) | null = null;
+  const fonts = options.fonts !== undefined ? options.fonts : typeof document !== 'undefined' ? (document.fonts ?? null) : null;
+  const onFacesLoaded = () => actions.remeasureTexts();
+  let watchingFonts = false;
 
   return {
     store,
@@ -110,10 +115,16 @@ export function createOverlayController(settings: SettingsPayload, options: Cont
     focusLost: () => actions.setShiftHeld(false),
     start() {
       stopSave ??= watchToolbarSave(store, (patch) => void commands.setSettings(patch));
+      if (!watchingFonts && fonts?.addEventListener) {
+        fonts.addEventListener('loadingdone', onFacesLoaded);
+        watchingFonts = true;
+      }
     },
     dispose() {
       stopSave?.();
       stopSave = null;
+      if (watchingFonts) fonts?.removeEventListener('loadingdone', onFacesLoaded);
+      watchingFonts = false;
       for (const timer of timers) clearTimeout(timer);
       timers.clear();
       pointer.dispose();

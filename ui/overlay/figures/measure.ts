@@ -20,14 +20,40 @@ function fontOf(widthIndex: number, options: MeasureOptions): [size: number, fam
 }
 
 /**
- * [width, height] of a text block before scaling. Measured with whatever face
- * the page has at the moment: call `loadFigureFont` first (or use
- * `measureTextFigureWhenReady`) so a fallback face never fixes the size.
+ * A family name as a CSS string, for canvas font texts and inline styles:
+ * a quote or a backslash in an installed family's name would otherwise make
+ * the whole font text invalid, and the canvas would keep its previous font.
+ */
+export function quotedFontFamily(family: string): string {
+  return `"${family.replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/[\n\r\f]/g, ' ')}"`;
+}
+
+// Faces (or subsets of a face) that a text needs and the page has not got
+// yet are asked for; the overlay measures its texts again when they arrive.
+function requestMissingFaces(font: string, text: string): void {
+  const fonts = typeof document === 'undefined' ? undefined : document.fonts;
+  if (!fonts || typeof fonts.check !== 'function') return;
+  const needed = text + LINE_SAMPLE;
+  try {
+    if (fonts.check(font, needed)) return;
+    void fonts.load(font, needed).catch(() => undefined);
+  } catch {
+    // A font text the page cannot read is measured with the fallback.
+  }
+}
+
+/**
+ * [width, height] of a text block before scaling, measured with whatever face
+ * the page has at the moment. A face still missing is asked for; the page
+ * measures again when it has come (or waits first with
+ * `measureTextFigureWhenReady`).
  */
 export function measureTextFigure(text: string, widthIndex: number, options: MeasureOptions = {}): [number, number] {
   const [size, family] = fontOf(widthIndex, options);
   const ctx = scratchContext();
-  ctx.font = `${size}px "${family}"`;
+  const font = `${size}px ${quotedFontFamily(family)}`;
+  ctx.font = font;
+  requestMissingFaces(font, text);
   const lines = text.split('\n');
   let width = 0;
   for (const line of lines) width = Math.max(width, ctx.measureText(line).width);
@@ -43,7 +69,7 @@ export function measureTextFigure(text: string, widthIndex: number, options: Mea
 export async function loadFigureFont(family: string = DEFAULT_FONT_FAMILY, size = 42): Promise<void> {
   if (typeof document === 'undefined' || !document.fonts) return;
   try {
-    await document.fonts.load(`${size}px "${family}"`, LINE_SAMPLE);
+    await document.fonts.load(`${size}px ${quotedFontFamily(family)}`, LINE_SAMPLE);
   } catch {
     // An unknown or broken face measures with the fallback; nothing better exists.
   }

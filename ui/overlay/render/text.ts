@@ -1,12 +1,12 @@
 import { isRainbowIndex } from '../../shared/palette';
-import { DEFAULT_FONT_FAMILY, RAINBOW_HUE_PER_PX, strokeRow, type Figure } from '../figures';
+import { DEFAULT_FONT_FAMILY, RAINBOW_HUE_PER_PX, quotedFontFamily, strokeRow, type Figure } from '../figures';
 import { linearRainbowGradient, type OnHue } from './gradients';
 import { renderSelectionMarks } from './selection';
 import { applyWhiteShadow, clearShadow, figureColor, roundStroke, type Paint } from './style';
 
 export function textFont(figure: Pick<Figure, 'bold' | 'italic' | 'fontSize' | 'fontFamily' | 'widthIndex'>): string {
   const size = figure.fontSize || strokeRow(figure.widthIndex).font_size;
-  return `${figure.italic ? 'italic ' : ''}${figure.bold ? 'bold ' : ''}${size}px "${figure.fontFamily || DEFAULT_FONT_FAMILY}"`;
+  return `${figure.italic ? 'italic ' : ''}${figure.bold ? 'bold ' : ''}${size}px ${quotedFontFamily(figure.fontFamily || DEFAULT_FONT_FAMILY)}`;
 }
 
 function decorate(ctx: CanvasRenderingContext2D, y: number, width: number, lineWidth: number): void {

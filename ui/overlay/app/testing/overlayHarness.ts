@@ -2,7 +2,7 @@
 // the overlay's page tests.
 import { vi } from 'vitest';
 import type { Figure, Tool } from '../../figures';
-import { createOverlayController, type OverlayController } from '../controller';
+import { createOverlayController, type ControllerOptions, type OverlayController } from '../controller';
 import type { OverlayBridge } from '../commands';
 import type { SettingsPayload } from '../settingsState';
 
@@ -94,9 +94,9 @@ export interface Overlay {
   keyUp(key: string): void;
 }
 
-export function makeOverlay(settings: SettingsPayload = {}, random: () => number = () => 0.5): Overlay {
+export function makeOverlay(settings: SettingsPayload = {}, random: () => number = () => 0.5, options: ControllerOptions = {}): Overlay {
   const bridge = fakeBridge();
-  const controller = createOverlayController({ ...DEFAULT_SETTINGS, ...settings }, { bridge: () => bridge, measure: fakeMeasure, random });
+  const controller = createOverlayController({ ...DEFAULT_SETTINGS, ...settings }, { bridge: () => bridge, measure: fakeMeasure, random, fonts: null, ...options });
   controller.start();
   const p = controller.pointer;
   const overlay: Overlay = {

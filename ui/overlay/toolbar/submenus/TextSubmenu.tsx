@@ -3,7 +3,7 @@
 import { Bold, GripVertical, Italic, Strikethrough, Underline } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import type { Translate } from '../../../i18n';
-import { DEFAULT_FONT_FAMILY, DEFAULT_FONT_SIZE, MAX_FONT_SIZE, MIN_FONT_SIZE, type TextSettings } from '../../figures';
+import { DEFAULT_FONT_FAMILY, DEFAULT_FONT_SIZE, MAX_FONT_SIZE, MIN_FONT_SIZE, quotedFontFamily, type TextSettings } from '../../figures';
 import { SubmenuButton, SubmenuGroup, SubmenuSeparator } from './controls';
 import { matchingFonts } from './useSystemFonts';
 
@@ -59,7 +59,7 @@ export function TextSubmenu({ textSettings, fonts, dropdownOpen, setDropdownOpen
           spellCheck={false}
           onKeyDown={keepKeys}
           value={dropdownOpen ? search : family}
-          style={dropdownOpen ? undefined : { fontFamily: `"${family}"` }}
+          style={dropdownOpen ? undefined : { fontFamily: quotedFontFamily(family) }}
           onFocus={() => {
             setSearch('');
             setDropdownOpen(true);
@@ -79,7 +79,7 @@ export function TextSubmenu({ textSettings, fonts, dropdownOpen, setDropdownOpen
                 <button
                   type="button"
                   className={name === family ? 'toolbar__font-option active' : 'toolbar__font-option'}
-                  style={{ fontFamily: `"${name}"` }}
+                  style={{ fontFamily: quotedFontFamily(name) }}
                   onClick={() => {
                     set({ fontFamily: name });
                     setDropdownOpen(false);
