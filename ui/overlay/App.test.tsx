@@ -188,11 +188,11 @@ describe('App', () => {
     await pointer.down(100, 120);
     const editor = await waitFor(() => {
       const element = container.querySelector('#contentEditable') as HTMLElement | null;
-      if (!element) throw new Error('no editor yet');
+      // It takes the focus in the effect after its first render.
+      if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
       return element;
     });
     expect(editor.style.top).toBe('120px');
-    expect(document.activeElement).toBe(editor);
     // Keys belong to the editor while it is open.
     await key({ key: '2' });
     expect(toolbar.props!.activeTool).toBe('text');
