@@ -180,6 +180,20 @@ export const tests = [
     }
   }],
 
+  ['a press on the canvas takes the keys back from a field of the text popover', async ({ open }) => {
+    const page = await overlayPage(open);
+    await page.keyboard.press('1');
+    await page.click('.toolbar__tool[title^="Text"]', { button: 'right' });
+    await page.click('.toolbar__font-size');
+    await page.keyboard.press('3');
+    check(await page.inputValue('.toolbar__font-size') === '423', 'the field takes what is typed into it');
+    await page.mouse.click(640, 400);
+    await page.keyboard.press('2');
+    await page.waitForSelector('.toolbar__items > li.active > .toolbar__tool[title^="Freehand"]', { timeout: 2000 });
+    check(await page.evaluate(() => !document.activeElement?.closest('#toolbar')), 'a toolbar field kept the focus');
+    await page.waitForSelector('.toolbar__submenu--text', { state: 'detached', timeout: 2000 });
+  }],
+
   ['the laser trail fades within two seconds and a click shows a ripple', async ({ open }) => {
     const page = await overlayPage(open);
     await page.keyboard.press('9');

@@ -2,7 +2,7 @@
 // every operation it calls; the toolbar keeps only what passes with it: the
 // open submenus, the panel's and the wheel's folded state and the drag.
 import '../../assets/toolbar.css';
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { createTranslator, resolveUiLanguage } from '../../i18n';
 import type { ArrowSettings, LineStyle, RainbowSettings, ShapeSettings, TextSettings } from '../figures';
 import { BarLayout } from './BarLayout';
@@ -68,6 +68,24 @@ export function Toolbar(props: ToolbarProps) {
     handleChangeTextSettings: props.handleChangeTextSettings,
   });
   const fonts = useSystemFonts(submenus.open === 'text');
+
+  // The canvas keeps a press from moving the focus (an open text editor must
+  // keep it), so a press outside the toolbar gives up a focused popover field
+  // here: the overlay's keys are the overlay's again, and the popover closes
+  // like one the pointer has left.
+  const { setDropdownOpen } = submenus;
+  useEffect(() => {
+    const onPress = (event: MouseEvent) => {
+      const root = rootRef.current;
+      const focused = document.activeElement;
+      if (!root || !(focused instanceof HTMLElement) || !root.contains(focused)) return;
+      if (event.target instanceof Node && root.contains(event.target)) return;
+      setDropdownOpen(false);
+      focused.blur();
+    };
+    window.addEventListener('mousedown', onPress, true);
+    return () => window.removeEventListener('mousedown', onPress, true);
+  }, [setDropdownOpen]);
 
   const toggleStroke = useCallback(
     (button: HTMLElement) => {

@@ -162,6 +162,25 @@ describe('controls', () => {
     expect(overlayKeys).toHaveBeenCalledTimes(1);
   });
 
+  it('gives the keys back to the overlay when a press lands outside the toolbar', () => {
+    const { tool, popover } = mount({ activeTool: 'select' });
+    fireEvent.contextMenu(tool('Text'));
+    const size = popover()!.querySelector('.toolbar__font-size') as HTMLInputElement;
+    act(() => size.focus());
+    fireEvent.focus(size);
+    const overlayKeys = vi.fn();
+    window.addEventListener('keydown', overlayKeys);
+    // A press on the canvas, which does not move the focus itself.
+    fireEvent.mouseDown(document.body);
+    fireEvent.keyDown(document.activeElement!, { key: '2' });
+    window.removeEventListener('keydown', overlayKeys);
+    expect(document.activeElement).not.toBe(size);
+    expect(overlayKeys).toHaveBeenCalledTimes(1);
+    // and the popover closes as one the pointer has left
+    wait(250);
+    expect(popover()!.classList).toContain('is-closing');
+  });
+
   it('sets the text style and size, passing only whole sizes within bounds', () => {
     const { tool, popover, props } = mount({ activeTool: 'text' });
     fireEvent.contextMenu(tool('Text'));
