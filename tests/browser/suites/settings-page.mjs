@@ -4,6 +4,7 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { check } from '../harness/runner.mjs';
+import { settled } from '../harness/settle.mjs';
 import { defaultConfiguration, fakeShellScript, screenshotFolder, serveShippedPages } from '../settings-page/fixture.mjs';
 
 export const name = 'settings-page';
@@ -160,6 +161,88 @@ export const tests = [
     check(drags.length === 1, `${drags.length} moves started`);
   }],
 
+  ['each theme gives the page its colours, on the measures of the common look', async ({ open }) => {
+    const page = await settingsPage(open);
+    await waitForTabs(page);
+    const read = (pairs) =>
+      page.evaluate((list) => list.map(([selector, names]) => {
+        const e = document.querySelector(selector);
+        if (!e) return `no ${selector}`;
+        const style = getComputedStyle(e);
+        return names.split(' ').map((n) => style[n]).join(' / ');
+      }), pairs);
+    const colours = [
+      ['.settings-container', 'backgroundColor color borderTopColor borderTopWidth'],
+      ['.settings-titlebar', 'backgroundColor'],
+      ['.settings-section', 'backgroundColor borderTopColor'],
+      ['.settings-item-description', 'color'],
+      ['.selectbar', 'backgroundColor'],
+    ];
+    // --bg-color, --text-color, --window-border and the frame's border width; --titlebar-bg; --item-bg and --border-color; --secondary-text; --input-bg
+    const themes = {
+      dark: ['rgb(30, 30, 30) / rgb(255, 255, 255) / rgba(255, 255, 255, 0.16) / 1px', 'rgb(30, 30, 30)', 'rgb(45, 45, 45) / rgb(61, 61, 61)', 'rgb(160, 160, 160)', 'rgb(30, 30, 30)'],
+      light: ['rgb(245, 245, 245) / rgb(30, 30, 30) / rgb(217, 217, 217) / 1px', 'rgb(255, 255, 255)', 'rgb(255, 255, 255) / rgb(224, 224, 224)', 'rgb(102, 102, 102)', 'rgb(255, 255, 255)'],
+      brutalism: ['rgb(255, 248, 214) / rgb(17, 17, 17) / rgb(17, 17, 17) / 2px', 'rgb(255, 90, 54)', 'rgb(255, 255, 255) / rgb(17, 17, 17)', 'rgb(63, 63, 63)', 'rgb(255, 255, 255)'],
+      'fluent-light': ['rgba(243, 243, 243, 0.78) / rgb(27, 27, 27) / rgba(0, 0, 0, 0.09) / 1px', null, 'rgba(255, 255, 255, 0.66) / rgba(0, 0, 0, 0.08)', 'rgb(97, 97, 97)', 'rgba(255, 255, 255, 0.72)'],
+      'fluent-dark': ['rgb(38, 41, 46) / rgb(243, 245, 247) / rgb(72, 78, 87) / 1px', 'rgb(38, 41, 46)', 'rgb(47, 51, 57) / rgb(58, 63, 70)', 'rgb(167, 176, 186)', 'rgb(47, 51, 57)'],
+    };
+    // The common look, the same in every theme.
+    const measures = [
+      ['.toggle', 'width height borderTopLeftRadius'],
+      ['.button:not(.button--icon)', 'paddingTop paddingLeft fontSize fontWeight borderTopLeftRadius'],
+      ['.button--icon', 'paddingTop paddingLeft'],
+      ['.selectbar', 'minHeight paddingTop paddingRight paddingBottom paddingLeft fontSize borderTopLeftRadius'],
+      ['.settings-tab', 'paddingTop paddingLeft fontSize borderTopLeftRadius'],
+      ['.settings-section', 'paddingTop paddingLeft borderTopLeftRadius marginTop'],
+      ['.settings-item', 'minHeight paddingTop columnGap'],
+      ['.settings-item-title', 'fontSize fontWeight'],
+      ['.settings-item-description', 'fontSize marginTop'],
+      ['.settings-title', 'fontSize fontWeight textTransform letterSpacing'],
+    ];
+    const common = [
+      '40px / 22px / 11px',
+      '6px / 14px / 11px / 600 / 8px',
+      '5px / 8px',
+      '32px / 6px / 28px / 6px / 10px / 11px / 8px',
+      '6px / 12px / 11px / 8px',
+      '2px / 14px / 10px / 0px',
+      '44px / 10px / 12px',
+      '13px / 600',
+      '11px / 3px',
+      '11px / 600 / uppercase / 0.5px',
+    ];
+    const wrong = [];
+    for (const [theme, want] of Object.entries(themes)) {
+      await page.getByRole('combobox', { name: 'Theme' }).selectOption(theme);
+      await page.waitForSelector(`.settings-container.theme-${theme}`);
+      await settled(page);
+      const got = await read(colours);
+      want.forEach((value, i) => {
+        if (value !== null && got[i] !== value) wrong.push(`${theme} ${colours[i][0]}: ${got[i]}, not ${value}`);
+      });
+      const sized = await read(measures);
+      common.forEach((value, i) => {
+        if (sized[i] !== value) wrong.push(`${theme} ${measures[i][0]}: ${sized[i]}, not ${value}`);
+      });
+    }
+
+    // Spacings: the first card of the Help tab sits the tab bar's 10 px below
+    // it, and the licence title 8 px above its first entry.
+    await page.getByRole('combobox', { name: 'Theme' }).selectOption('dark');
+    await page.getByRole('tab', { name: 'Help' }).click();
+    const below = (upper, lower) =>
+      page.evaluate(([a, b]) => document.querySelector(b).getBoundingClientRect().top - document.querySelector(a).getBoundingClientRect().bottom, [upper, lower]);
+    const helpGap = await below('.settings-tabs', '.settings-section');
+    if (helpGap !== 10) wrong.push(`help: first card ${helpGap} px below the tab bar, not 10`);
+    await page.getByRole('tab', { name: 'About' }).click();
+    await page.click('.about-licenses-header');
+    const licenceGap = await below('.about-license-title', '.about-license-entry');
+    if (licenceGap !== 8) wrong.push(`licences: first entry ${licenceGap} px below the title, not 8`);
+    const content = await read([['.about-licenses-content', 'rowGap paddingTop borderTopWidth'], ['.about-license-entry', 'columnGap paddingTop paddingLeft borderTopLeftRadius']]);
+    if (content.join() !== '12px / 14px / 1px,10px / 10px / 12px / 8px') wrong.push(`licences: ${content}`);
+    check(wrong.length === 0, wrong.join('\n'));
+  }],
+
   ['looks right in the 700 x 760 window: each tab and each theme', async ({ open }) => {
     await mkdir(screenshotFolder, { recursive: true });
     const page = await settingsPage(open, {
@@ -192,14 +275,14 @@ export const tests = [
     for (const tab of ['Appearance', 'Whiteboard', 'Tools/Shortcuts', 'Help', 'About']) {
       await page.getByRole('tab', { name: tab }).click();
       if (tab === 'About') await page.click('.about-licenses-header');
-      await page.waitForTimeout(350);
+      await settled(page);
       await shot(`dark-${tab.replace('/', '-').toLowerCase()}.png`);
       const sideScroll = await page.$eval('.settings-content-wrapper', (w) => w.scrollWidth > w.clientWidth);
       check(!sideScroll, `${tab} scrolls sideways`);
     }
     await page.getByRole('tab', { name: 'Tools/Shortcuts' }).click();
     await page.$eval('.settings-content-wrapper', (w) => w.scrollTo(0, w.scrollHeight));
-    await page.waitForTimeout(100);
+    await settled(page);
     await shot('dark-tools-shortcuts-end.png');
     const switches = await page.$$eval('.toggle', (els) => els.map((e) => `${e.offsetWidth}x${e.offsetHeight}`));
     check(switches.length > 0 && switches.every((s) => s === '40x22'), `switch sizes ${switches}`);
@@ -211,7 +294,7 @@ export const tests = [
     for (const theme of ['light', 'brutalism', 'fluent-light', 'fluent-dark']) {
       await page.getByRole('combobox', { name: 'Theme' }).selectOption(theme);
       await page.waitForSelector(`.settings-container.theme-${theme}`);
-      await page.waitForTimeout(350);
+      await settled(page);
       await shot(`${theme}-appearance.png`);
     }
     const fluentFont = await page.$eval('.settings-container', (e) => getComputedStyle(e).fontFamily);
@@ -219,7 +302,7 @@ export const tests = [
     await page.getByRole('tab', { name: 'Whiteboard' }).click();
     await page.getByRole('button', { name: 'Green Chalkboard' }).click();
     await page.waitForSelector('.settings-color-input', { state: 'detached' });
-    await page.waitForTimeout(250);
+    await settled(page);
     await shot('fluent-dark-chalkboard.png');
   }],
 ];

@@ -5,6 +5,7 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { check } from '../harness/runner.mjs';
 import { fakeShellScript, overlaySettings, serveOverlay } from '../overlay-app/fixture.mjs';
+import { settled } from '../harness/settle.mjs';
 import { screenshotFolder, serveToolbarPage } from '../toolbar-page/fixture.mjs';
 
 export const name = 'toolbar';
@@ -89,14 +90,147 @@ export const tests = [
     check(look[0] === 'rgba(255, 212, 0, 0.95)' && look[1] === 'rgb(30, 30, 30)', `user colour ${look}`);
   }],
 
+  ['each theme paints the toolbar in its own colours, and a colour of the user in shades that go with it', async ({ open }) => {
+    const page = await toolbarPage(open);
+    const look = () =>
+      page.evaluate(() => {
+        const css = (selector, ...names) => {
+          const e = document.querySelector(selector);
+          if (!e) return null;
+          const style = getComputedStyle(e);
+          return names.map((n) => style[n]).join(' / ');
+        };
+        return {
+          container: css('.toolbar__container', 'backgroundColor', 'color', 'borderTopColor', 'borderTopWidth', 'borderTopLeftRadius', 'boxShadow'),
+          activeTool: css('.toolbar__items > li.active > .toolbar__tool', 'backgroundColor', 'color'),
+          action: css('.toolbar__items.actions > li > .toolbar__action', 'backgroundColor'),
+          separator: css('.toolbar__body > .separator', 'backgroundColor', 'opacity'),
+          activeSwatch: css('.toolbar__items.colors > li.active > .toolbar__color-picker', 'borderTopColor', 'borderTopWidth', 'boxShadow'),
+          panel: css('.orient-panel .toolbar__container', 'backgroundColor', 'borderTopColor'),
+          panelTile: css('.toolbar__panel-tool-tile.active', 'color', 'borderTopColor'),
+          hubSwatch: css('.toolbar__wheel-color-item.active .toolbar__color-picker', 'boxShadow'),
+          wheelTool: css('.toolbar__wheel-tool', 'borderTopLeftRadius'),
+          outerButton: css('.toolbar__wheel-outer-btn', 'borderTopLeftRadius'),
+        };
+      });
+    // theme, colour of the user, layout, and what the parts must show
+    const cases = [
+      ['dark', '', 'horizontal', {
+        container: 'rgba(0, 0, 0, 0.95) / rgb(255, 255, 255) / rgba(255, 255, 255, 0.15) / 1px / 5px / rgba(0, 0, 0, 0.25) 0px 4px 24px 0px',
+        activeTool: 'rgba(16, 185, 129, 0.2) / rgb(16, 185, 129)',
+        separator: 'rgba(255, 255, 255, 0.15) / 0.6',
+        activeSwatch: 'rgb(255, 255, 255) / 2px / rgba(128, 128, 128, 0.3) 0px 0px 0px 1px, rgba(0, 0, 0, 0.2) 0px 2px 6px 0px',
+      }],
+      ['light', '', 'horizontal', {
+        container: 'rgba(255, 255, 255, 0.95) / rgb(30, 30, 30) / rgba(0, 0, 0, 0.15) / 1px / 5px / rgba(0, 0, 0, 0.25) 0px 4px 24px 0px',
+        activeTool: 'rgba(16, 185, 129, 0.15) / rgb(16, 185, 129)',
+        activeSwatch: 'rgb(0, 0, 0) / 2px / rgba(128, 128, 128, 0.3) 0px 0px 0px 1px, rgba(0, 0, 0, 0.2) 0px 2px 6px 0px',
+      }],
+      ['brutalism', '', 'horizontal', {
+        container: 'rgba(255, 228, 77, 0.96) / rgb(17, 17, 17) / rgba(17, 17, 17, 0.92) / 2px / 0px / rgba(17, 17, 17, 0.92) 6px 6px 0px 0px',
+        activeTool: 'rgba(255, 90, 54, 0.3) / rgb(17, 17, 17)',
+        activeSwatch: 'rgb(17, 17, 17) / 2px / rgba(17, 17, 17, 0.22) 3px 3px 0px 0px',
+      }],
+      ['brutalism', '', 'wheel', {
+        wheelTool: '0px',
+        outerButton: '0px',
+        hubSwatch: 'rgba(255, 228, 77, 0.96) 0px 0px 0px 2px, rgb(17, 17, 17) 0px 0px 0px 3.5px',
+      }],
+      ['fluent-light', '', 'horizontal', {
+        container: 'rgb(243, 246, 251) / rgb(27, 27, 27) / rgb(223, 230, 240) / 1px / 14px / rgba(0, 0, 0, 0.12) 0px 12px 36px 0px',
+        action: 'rgb(230, 235, 243)',
+        separator: 'rgba(0, 0, 0, 0.1) / 1',
+      }],
+      ['fluent-dark', '', 'horizontal', {
+        container: 'rgb(47, 51, 57) / rgb(255, 255, 255) / rgb(72, 78, 87) / 1px / 14px / rgba(0, 0, 0, 0.5) 0px 16px 48px 0px',
+        action: 'rgb(58, 64, 72)',
+        separator: 'rgba(255, 255, 255, 0.14) / 1',
+        activeSwatch: 'rgb(52, 211, 153) / 2px / rgba(255, 255, 255, 0.4) 0px 0px 0px 1px, rgba(52, 211, 153, 0.55) 0px 0px 14px 0px',
+      }],
+      ['fluent-dark', '', 'panel', {
+        panel: 'rgb(47, 51, 57) / rgb(72, 78, 87)',
+        panelTile: 'rgb(52, 211, 153) / rgb(52, 211, 153)',
+      }],
+      ['fluent-dark', '', 'wheel', {
+        hubSwatch: 'rgb(47, 51, 57) 0px 0px 0px 2px, rgb(52, 211, 153) 0px 0px 0px 3.5px',
+      }],
+      // A light colour of the user's: dark text, and the surfaces follow the colour.
+      ['fluent-dark', '#FFD400', 'panel', {
+        panel: 'rgb(255, 212, 0) / rgba(0, 0, 0, 0.15)',
+      }],
+      ['fluent-dark', '#FFD400', 'horizontal', {
+        container: 'rgb(255, 212, 0) / rgb(30, 30, 30) / rgba(0, 0, 0, 0.15) / 1px / 14px / rgba(0, 0, 0, 0.5) 0px 16px 48px 0px',
+        action: 'rgba(0, 0, 0, 0.08)',
+      }],
+      ['fluent-light', '#203040', 'horizontal', {
+        container: 'rgb(32, 48, 64) / rgb(255, 255, 255) / rgba(255, 255, 255, 0.18) / 1px / 14px / rgba(0, 0, 0, 0.12) 0px 12px 36px 0px',
+        action: 'rgba(255, 255, 255, 0.12)',
+      }],
+      ['dark', '#FFD400', 'horizontal', {
+        container: 'rgba(255, 212, 0, 0.95) / rgb(30, 30, 30) / rgba(0, 0, 0, 0.15) / 1px / 5px / rgba(0, 0, 0, 0.25) 0px 4px 24px 0px',
+        activeTool: 'rgba(16, 185, 129, 0.22) / rgb(16, 185, 129)',
+      }],
+    ];
+    const wrong = [];
+    for (const [theme, colour, orientation, want] of cases) {
+      await set(page, { theme, toolbarBackgroundColor: colour, orientation, position: { x: 300, y: 200 } });
+      await settled(page);
+      const got = await look();
+      for (const [part, value] of Object.entries(want)) {
+        if (got[part] !== value) wrong.push(`${theme} ${colour || '(theme colour)'} ${orientation} ${part}: ${got[part]}, not ${value}`);
+      }
+    }
+    check(wrong.length === 0, wrong.join('\n'));
+  }],
+
   ['lays out each layout at its sizes, in every theme (screenshots kept)', async ({ open }) => {
     const page = await toolbarPage(open);
     await mkdir(screenshotFolder, { recursive: true });
     const expected = { horizontal: [null, 46], panel: [332, null], wheel: [296, 296] };
+    // The parts inside the frame, as laid out: [selector, width, height] of the
+    // first match, or the distance between neighbours.
+    const sizesOf = (selector) =>
+      page.$$eval(selector, (els) => els.map((e) => {
+        const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+      }));
+    const geometry = {
+      horizontal: [['.toolbar__brand', 32, 36], ['.toolbar__drag-dot', 4, 4], ['.toolbar__tool', 36, 36], ['.toolbar__action', 36, 36], ['.toolbar__color-picker', 22, 22], ['.toolbar__body > .separator', 1, 24]],
+      'horizontal fluent': [['.toolbar__brand', 38, null], ['.toolbar__action', 44, 44], ['.toolbar__body > .separator', 1, 40]],
+      vertical: [['.toolbar__brand', 48, 30], ['.toolbar__tool', 36, 36], ['.toolbar__body > .separator', 24, 1]],
+      'vertical fluent': [['.toolbar__brand', 100, 30], ['.toolbar__action', 44, 44]],
+      panel: [['.toolbar__panel-action-btn', 30, 30], ['.toolbar__panel-color-item .toolbar__color-picker', 26, 26], ['.toolbar__panel-stroke-btn', null, 30], ['.toolbar__panel-collapse-btn', null, 30]],
+      wheel: [['.toolbar__wheel-tool', 40, 40], ['.toolbar__wheel-hub', 170, 170], ['.toolbar__wheel-outer-btn', 34, 34], ['.toolbar__wheel-action-btn', 24, 24]],
+    };
+    const gaps = { horizontal: ['.toolbar__items.colors > li', 20], 'horizontal fluent': ['.toolbar__items.colors > li', 12] };
+    const wrong = [];
     for (const theme of Object.keys(THEMES)) {
       for (const orientation of LAYOUTS) {
         await set(page, { theme, orientation, position: { x: 40, y: 40 }, toolbarBackgroundColor: '' });
-        await sleep(350);
+        await settled(page);
+        const kind = (orientation === 'horizontal' || orientation === 'vertical') && theme.startsWith('fluent') ? `${orientation} fluent` : orientation;
+        const border = theme === 'brutalism' ? 2 : 1;
+        for (const [selector, w, h] of geometry[kind]) {
+          const [first] = await sizesOf(selector);
+          // The strip of the vertical bar and the panel's collapse button span the frame's inside.
+          const wantW = w === null ? null : selector === '.toolbar__brand' && orientation === 'vertical' ? w - 2 * border : w;
+          if (!first) wrong.push(`${theme} ${orientation}: no ${selector}`);
+          else if ((wantW !== null && Math.abs(first[2] - wantW) > 0.5) || (h !== null && Math.abs(first[3] - h) > 0.5)) {
+            wrong.push(`${theme} ${orientation} ${selector}: ${first[2]} x ${first[3]}, not ${wantW} x ${h}`);
+          }
+        }
+        if (gaps[kind]) {
+          const [selector, gap] = gaps[kind];
+          const items = await sizesOf(selector);
+          const spaces = items.slice(1).map((b, i) => Math.round(b[0] - (items[i][0] + items[i][2])));
+          if (!spaces.every((d) => d === gap)) wrong.push(`${theme} ${orientation}: colour gaps ${spaces}, not ${gap}`);
+          // The colours keep 8 px from the grip strip and from the separator after them.
+          const [list] = await sizesOf('.toolbar__items.colors');
+          const [grip] = await sizesOf('.toolbar__brand');
+          if (Math.round(items[0][0] - (grip[0] + grip[2])) < 8 || Math.round(list[0] + list[2] - (items.at(-1)[0] + items.at(-1)[2])) !== 8) {
+            wrong.push(`${theme} ${orientation}: colours ${JSON.stringify(items.map((b) => b[0]))} in ${JSON.stringify(list)} after the grip ${JSON.stringify(grip)}`);
+          }
+        }
         const size = await box(page, '.toolbar__container');
         // the brutalist frame is 2 px thick
         const frame = theme === 'brutalism' ? 2 : 0;
@@ -111,6 +245,7 @@ export const tests = [
         await page.screenshot({ path: join(screenshotFolder, `${orientation}-${theme}.png`), clip });
       }
     }
+    check(wrong.length === 0, wrong.join('\n'));
   }],
 
   ['drags with the magnetic border: preview, turn at the edge, glide and save', async ({ open }) => {
@@ -120,7 +255,7 @@ export const tests = [
     await page.mouse.move(grip.cx, grip.cy);
     await page.mouse.down();
     await page.mouse.move(grip.cx - 250, grip.cy + 20, { steps: 8 });
-    await sleep(200); // the preview eases to its place
+    await settled(page); // the preview eases to its place
     const zone = await page.$eval('.magnetic-drop-overlay__zone.is-active', (e) => e.getAttribute('points'));
     check(zone === '0,100 0,0 50,50', `active zone ${zone}`);
     const preview = await box(page, '.magnetic-drop-overlay__preview');
@@ -175,6 +310,7 @@ export const tests = [
     await page.mouse.move(popover.cx, popover.cy, { steps: 5 });
     await sleep(400);
     check(await page.$eval('.toolbar__submenu--arrow', (e) => e.classList.contains('is-open')), 'stays open over the popover');
+    await settled(page);
     await page.screenshot({ path: join(screenshotFolder, 'popover-arrow.png'), clip: { x: 0, y: 0, width: 900, height: 140 } });
 
     // the rainbow swatch is near the window's left edge: the popover stops 8 px from it
@@ -187,6 +323,14 @@ export const tests = [
     const leftTip = await box(page, '.toolbar__submenu--rainbow .toolbar__submenu-arrow');
     check(Math.abs(left.x - 8) <= 1, `rainbow popover at ${left.x}`);
     check(Math.abs(leftTip.cx - rainbow.cx) <= 1, `rainbow arrow ${leftTip.cx} vs ${rainbow.cx}`);
+
+    // The font-list toggle sits inside the search field, centred on it.
+    const text = await box(page, '.toolbar__tool[title="Text"]');
+    await page.mouse.click(text.cx, text.cy, { button: 'right' });
+    await settled(page);
+    const field = await box(page, '.toolbar__font-search');
+    const toggle = await box(page, '.toolbar__font-dropdown-toggle');
+    check(Math.abs(toggle.cy - field.cy) <= 0.5 && toggle.x + toggle.width <= field.x + field.width, `toggle ${JSON.stringify(toggle)} in the field ${JSON.stringify(field)}`);
   }],
 
   ['places popovers of the vertical bar, the panel and the wheel (screenshots kept)', async ({ open }) => {
@@ -202,8 +346,7 @@ export const tests = [
       await sleep(600);
       const anchor = await box(page, item);
       await page.mouse.click(anchor.cx, anchor.cy, { button: 'right' });
-      await frames(page);
-      await sleep(300);
+      await settled(page);
       const popover = await box(page, `.toolbar__submenu--${kind}`);
       const bar = await box(page, '#toolbar');
       if (orientation === 'vertical') {
@@ -270,6 +413,7 @@ export const tests = [
     check(Math.abs(cursor.x - 615) < 1 && Math.abs(cursor.y - 275) < 1, `cursor at ${cursor.x},${cursor.y}`);
     const dialog = await box(page, '.update-dialog');
     check(Math.abs(dialog.cx - WINDOW.width / 2) <= 1 && Math.abs(dialog.cy - WINDOW.height / 2) <= 1 && dialog.width <= 420, `notice ${JSON.stringify(dialog)}`);
+    await settled(page);
     await page.screenshot({ path: join(screenshotFolder, 'cursor-and-notice.png') });
     await page.click('.update-dialog__action');
     check((await page.$$('.update-dialog')).length === 0, 'the notice closes');
@@ -281,7 +425,7 @@ export const tests = [
       const page = await open(`${server.url}/app.html`, { initScript: fakeShellScript(overlaySettings({ tool_bar_x: 400, tool_bar_y: 300 })) });
       await page.setViewportSize(WINDOW);
       await page.waitForSelector('#toolbar');
-      await frames(page);
+      await settled(page);
       await mkdir(screenshotFolder, { recursive: true });
       await page.screenshot({ path: join(screenshotFolder, 'shipped-overlay.png') });
       const sent = () => page.evaluate(() => window.__fakeShell.calls.filter((c) => c.cmd !== 'startup_metric'));
