@@ -2,7 +2,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 // The toolbar's camera button, in the default horizontal layout at 5,5.
-const CAMERA = { x: 987, y: 28 };
+const CAMERA = { x: 1023, y: 28 };
 // A strip across the toolbar's colours and tools.
 const TOOLBAR_STRIP = '900x30+20+13';
 

@@ -194,6 +194,34 @@ export const tests = [
     await page.waitForSelector('.toolbar__submenu--text', { state: 'detached', timeout: 2000 });
   }],
 
+  ['a rainbow figure starts at the hue where the one before it ended', async ({ open }) => {
+    const page = await overlayPage(open, overlaySettings({ tool_bar_active_color_index: 0, tool_bar_active_tool: 'line' }));
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await frames(page);
+    const hueAt = (x, y) =>
+      page.evaluate(([cx, cy]) => {
+        const canvas = document.getElementById('canvas');
+        const scale = canvas.width / canvas.clientWidth;
+        const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(cx * scale), Math.round(cy * scale), 1, 1).data;
+        const max = Math.max(r, g, b);
+        const min = Math.min(r, g, b);
+        if (max === min) return null;
+        const d = max - min;
+        const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+        return (h * 60 + 360) % 360;
+      }, [x, y]);
+    const apart = (a, b) => Math.abs(((a - b + 540) % 360) - 180);
+    // 1000 px of rainbow line turn the hue by 30 degrees.
+    await drag(page, [100, 300], [1100, 300]);
+    await drag(page, [100, 500], [1100, 500]);
+    await frames(page);
+    const [firstStart, firstEnd, secondStart, secondEnd] = [await hueAt(104, 300), await hueAt(1096, 300), await hueAt(104, 500), await hueAt(1096, 500)];
+    check([firstStart, firstEnd, secondStart, secondEnd].every((h) => h !== null), `no rainbow drawn: ${[firstStart, firstEnd, secondStart, secondEnd]}`);
+    check(apart(firstEnd, firstStart) > 25, `the first line turns ${apart(firstEnd, firstStart)} degrees`);
+    check(apart(secondStart, firstEnd) < 4, `the second line starts at ${secondStart}, the first ended at ${firstEnd}`);
+    check(apart(secondEnd, secondStart) > 25, `the second line turns ${apart(secondEnd, secondStart)} degrees`);
+  }],
+
   ['the laser trail fades within two seconds and a click shows a ripple', async ({ open }) => {
     const page = await overlayPage(open);
     await page.keyboard.press('9');

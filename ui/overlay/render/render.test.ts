@@ -20,6 +20,7 @@ import {
   renderSelectionMarks,
   renderTextFigure,
   setOutlineCacheEnabled,
+  textFont,
 } from './index';
 import { FakeGradient, RecordingContext, installPath2D, type DrawCall } from './testing/recordingContext';
 
@@ -316,3 +317,128 @@ describe('outline cache', () => {
     expect(draw()).toEqual(cached);
   });
 });
+
+// The control points of a filled outline path ("M x y Q cx cy mx my ... Z"):
+// the outline polygon itself.
+function outlinePoints(path: DrawCall['path']): Point[] {
+  const tokens = String(path).split(' ');
+  const points: Point[] = [];
+  for (let i = 4; i + 3 < tokens.length; i += 4) points.push([Number(tokens[i]), Number(tokens[i + 1])]);
+  return points;
+}
+
+/** How wide a horizontal outline along y = 50 is, between x0 and x1. */
+function widthBetween(path: DrawCall['path'], x0: number, x1: number): number {
+  const near = outlinePoints(path).filter(([x]) => x >= x0 && x <= x1);
+  return 2 * Math.max(...near.map(([, y]) => Math.abs(y - 50)));
+}
+
+// Slow at first (1 px a step), then fast (15 px a step): simulated pressure
+// thins the fast part.
+const SLOW_THEN_FAST: Point[] = [...Array.from({ length: 20 }, (_, i): Point => [i, 50]), ...Array.from({ length: 20 }, (_, i): Point => [20 + 15 * i, 50])];
+const EVEN: Point[] = Array.from({ length: 41 }, (_, i): Point => [5 * i, 50]);
+
+describe('stroke outlines', () => {
+  const fills = (draw: (rc: RecordingContext) => void) => {
+    const rc = new RecordingContext();
+    draw(rc);
+    return rc.calls.filter((c) => c.op === 'fill');
+  };
+
+  it.each<[string, () => (rc: RecordingContext) => void, Array<[number, number, number]>]>([
+    // [x0, x1, width] along the stroke
+    ['a pen thins where it went fast (pressure simulated, thinning 0.5)', () => {
+      const f = figure('pen', { strokeWidth: 12, points: SLOW_THEN_FAST });
+      return (rc) => renderPen(rc.ctx, f, noHue);
+    }, [[0, 15, 11.3], [150, 200, 6.3], [250, 300, 6.0]]],
+    ['a highlighter is twice its stroke width wide, slow or fast', () => {
+      const f = figure('highlighter', { strokeWidth: 6, points: SLOW_THEN_FAST });
+      return (rc) => renderFigure(rc.ctx, f, false, noHue);
+    }, [[0, 15, 12], [150, 200, 12], [250, 300, 12]]],
+    ['a highlighter without a stroke width takes its row', () => {
+      const f = figure('highlighter', { strokeWidth: undefined, widthIndex: 2, points: EVEN });
+      return (rc) => renderFigure(rc.ctx, f, false, noHue);
+    }, [[80, 120, 24]]],
+  ])('%s', (_what, make, widths) => {
+    const [fill] = fills(make());
+    for (const [x0, x1, width] of widths) expect(widthBetween(fill.path, x0, x1), `between ${x0} and ${x1}`).toBeCloseTo(width, 0);
+  });
+
+  it('draws a laser at its row\'s outer and inner sizes, tapered at its start, without simulated pressure', () => {
+    const [outer, inner] = fills((rc) => renderLaser(rc.ctx, laser({ widthIndex: 1, points: EVEN }), noHue));
+    expect(widthBetween(outer.path, 190, 200)).toBeCloseTo(8, 0);
+    expect(widthBetween(inner.path, 190, 200)).toBeCloseTo(3, 0);
+    expect(widthBetween(outer.path, 0, 20)).toBeLessThan(4);
+    expect(widthBetween(outer.path, 80, 120)).toBeLessThan(widthBetween(outer.path, 160, 200));
+  });
+
+  it('draws an eraser trail at its row\'s figure size, tapered at its start, without simulated pressure', () => {
+    const [fill] = fills((rc) => renderEraserTrail(rc.ctx, { id: 1, type: 'eraser', widthIndex: 2, points: [[0, 50], [30, 50], [60, 50], [90, 50]] }));
+    expect(widthBetween(fill.path, 70, 95)).toBeCloseTo(8, 0);
+    expect(widthBetween(fill.path, 0, 10)).toBeLessThan(4);
+  });
+});
+
+describe('arrow heads', () => {
+  // A horizontal arrow from (0, 0) to (100, 0) of width 4, and one pointing
+  // straight down from (0, 0) to (0, 100): [head, double, shaft, heads].
+  it.each<[string, boolean, Point, Point, Array<Array<[number, number]>>]>([
+    // arrow: s = 15 + 1.5w = 21; barbs at 30 degrees
+    ['arrow', false, [0, 0], [100, 0], [[[100, 0], [100 - 21 * Math.cos(Math.PI / 6), 10.5]], [[100, 0], [100 - 21 * Math.cos(Math.PI / 6), -10.5]]]],
+    ['arrow', true, [0, 0], [100, 0], [
+      [[100, 0], [100 - 21 * Math.cos(Math.PI / 6), 10.5]], [[100, 0], [100 - 21 * Math.cos(Math.PI / 6), -10.5]],
+      [[0, 0], [21 * Math.cos(Math.PI / 6), -10.5]], [[0, 0], [21 * Math.cos(Math.PI / 6), 10.5]],
+    ]],
+    // triangle: s = 10 + 2w = 18
+    ['triangle', false, [0, 0], [100, 0], [[[100, 0], [100 - 9 * Math.sqrt(3), 9], [100 - 9 * Math.sqrt(3), -9]]]],
+    // diamond: s = 8 + 1.5w = 14, corners at 45 degrees and s * sqrt(2) behind the tip
+    ['diamond', false, [0, 0], [100, 0], [[[100, 0], [100 - 7 * Math.SQRT2, 7 * Math.SQRT2], [100 - 14 * Math.SQRT2, 0], [100 - 7 * Math.SQRT2, -7 * Math.SQRT2]]]],
+    ['triangle', false, [0, 0], [0, 100], [[[0, 100], [-9, 100 - 9 * Math.sqrt(3)], [9, 100 - 9 * Math.sqrt(3)]]]],
+  ])('%s head (double: %s) from %j to %j', (headType, doubleHead, start, end, heads) => {
+    const rc = new RecordingContext();
+    renderArrow(rc.ctx, figure('arrow', { strokeWidth: 4, points: [start, end], arrowSettings: { doubleHead, headType: headType as 'arrow' } }), noHue);
+    const strokes = strokesOf(rc.calls).map((c) => (c.path as Array<[string, number, number]>).map((op) => [op[1], op[2]]));
+    const filled = rc.calls.filter((c) => c.op === 'fill').map((c) => (c.path as Array<[string, number, number]>).filter((op) => op[0] !== 'closePath').map((op) => [op[1], op[2]]));
+    const drawn = headType === 'arrow' ? strokes.slice(1) : filled;
+    expect(drawn).toHaveLength(heads.length);
+    drawn.forEach((shape, i) => {
+      expect(shape).toHaveLength(heads[i].length);
+      shape.forEach(([x, y], k) => {
+        expect(x, `head ${i} point ${k} x`).toBeCloseTo(heads[i][k][0], 6);
+        expect(y, `head ${i} point ${k} y`).toBeCloseTo(heads[i][k][1], 6);
+      });
+    });
+  });
+
+  it.each([
+    ['arrow', [[0, 0], [100, 0]]],
+    ['triangle', [[0, 0], [100 - 0.8 * 18, 0]]],
+    ['circle', [[0, 0], [100 - 9, 0]]],
+    ['diamond', [[0, 0], [100 - 14, 0]]],
+  ])('the shaft of a single %s head stops where the head begins', (headType, shaft) => {
+    const rc = new RecordingContext();
+    renderArrow(rc.ctx, figure('arrow', { strokeWidth: 4, points: [[0, 0], [100, 0]], arrowSettings: { doubleHead: false, headType: headType as 'arrow' } }), noHue);
+    const [first] = strokesOf(rc.calls);
+    expect((first.path as Array<[string, number, number]>).map((op) => [op[1], op[2]])).toEqual(shaft);
+    if (headType === 'circle') {
+      const disc = rc.calls.find((c) => c.op === 'fill')!;
+      expect(disc.path).toEqual([['arc', 100, 0, 9, 0, 2 * Math.PI]]);
+    }
+  });
+
+  it('gives the heads the width of the arrow and its dash pattern, and an arrow without a width its row\'s pen width', () => {
+    const rc = new RecordingContext();
+    renderArrow(rc.ctx, figure('arrow', { strokeWidth: undefined, widthIndex: 3, lineStyle: 'dashed', points: [[0, 0], [100, 0]] }), noHue);
+    const strokes = strokesOf(rc.calls);
+    expect(strokes.map((c) => [c.state.lineWidth, c.state.lineDash])).toEqual([[16, [48, 32]], [16, [48, 32]], [16, [48, 32]]]);
+    // s = 15 + 1.5 x 16 = 39
+    expect((strokes[1].path as Array<[string, number, number]>)[1][1]).toBeCloseTo(100 - 39 * Math.cos(Math.PI / 6), 6);
+  });
+});
+
+describe('text fonts', () => {
+  it('quotes the family, escaping what would end the quote', () => {
+    expect(textFont({ fontFamily: 'Odd "Quoted" \\ Face', fontSize: 30, widthIndex: 1, bold: true })).toBe('bold 30px "Odd \\"Quoted\\" \\\\ Face"');
+  });
+});
+
