@@ -221,3 +221,18 @@ describe('faces that arrive after a text was measured', () => {
   });
 });
 
+describe('a fill opacity of 0', () => {
+  it('stays 0 for new shapes and for the selected one', () => {
+    const o = makeOverlay({ tool_bar_active_tool: 'rectangle' });
+    o.controller.actions.changeShapeSettings({ hasFill: true, fillOpacity: 0 });
+    o.stroke([0, 0], [100, 60]);
+    const [rectangle] = o.figures();
+    expect(rectangle.shapeSettings).toEqual({ hasFill: true, fillOpacity: 0 });
+    o.controller.actions.changeShapeSettings({ fillOpacity: 40 });
+    o.controller.store.update({ activeFigureInfo: { id: rectangle.id } });
+    o.controller.actions.changeShapeSettings({ fillOpacity: 0 });
+    expect(o.figures()[0].shapeSettings).toEqual({ hasFill: true, fillOpacity: 0 });
+    expect(o.state().shapeSettings.fillOpacity).toBe(0);
+  });
+});
+

@@ -75,6 +75,15 @@ describe('toolbar in the overlay', () => {
     expect(container.querySelectorAll('.toolbar__items.colors > li')[5].classList).toContain('active');
   });
 
+  it("gives the toolbar's slider the App's maximum stroke width", () => {
+    const { container } = render(<App {...DEFAULT_SETTINGS} max_stroke_width={200} />);
+    const slider = () => container.querySelector('.toolbar__stroke-slider-input') as HTMLInputElement;
+    expect(slider().max).toBe('200');
+    fireEvent.change(slider(), { target: { value: '180' } });
+    expect(slider().value).toBe('180');
+    expect(container.querySelector('.toolbar__stroke-slider-value')!.textContent).toBe('180px');
+  });
+
   it('switches the layout with the orientation shortcut and keeps the position', () => {
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
     const orient = () => [...container.querySelector('#toolbar')!.classList].find((c) => c.startsWith('orient-'));
