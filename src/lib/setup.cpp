@@ -48,6 +48,7 @@ shell::WindowSpec overlay_spec() {
     spec.decorations = false;
     spec.always_on_top = true;
     spec.skip_taskbar = true;
+    spec.layer_overlay = true;
     return spec;
 }
 

@@ -1,5 +1,11 @@
 #include "lib/tray_indicator.hpp"
 
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#undef Status
+#endif
+
 #include <dlfcn.h>
 
 #include <string>
@@ -22,7 +28,20 @@ using IndicatorSetStatus = void (*)(AppIndicator*, int status);
 using IndicatorSetMenu = void (*)(AppIndicator*, GtkMenu*);
 using IndicatorSetThemePath = void (*)(AppIndicator*, const gchar*);
 
+using IndicatorGetType = GType (*)();
+
+// The start of the indicator's public class record: the GObject class, eight
+// signal slots, then the hook that stands in a GtkStatusIcon where no
+// StatusNotifier host is found.
+struct IndicatorClass {
+    GObjectClass parent;
+    void (*signals[8])();
+    GtkStatusIcon* (*fallback)(AppIndicator*);
+    void (*unfallback)(AppIndicator*, GtkStatusIcon*);
+};
+
 struct IndicatorLibrary {
+    IndicatorGetType get_type = nullptr;
     IndicatorNew create = nullptr;
     IndicatorSetStatus set_status = nullptr;
     IndicatorSetMenu set_menu = nullptr;
@@ -44,6 +63,7 @@ Result<IndicatorLibrary> load_indicator_library() {
             continue;
         }
         IndicatorLibrary lib;
+        lib.get_type = reinterpret_cast<IndicatorGetType>(dlsym(handle, "app_indicator_get_type"));
         lib.create = reinterpret_cast<IndicatorNew>(dlsym(handle, "app_indicator_new"));
         lib.set_status = reinterpret_cast<IndicatorSetStatus>(dlsym(handle, "app_indicator_set_status"));
         lib.set_menu = reinterpret_cast<IndicatorSetMenu>(dlsym(handle, "app_indicator_set_menu"));
@@ -162,9 +182,23 @@ Result<TrayMenu> build_tray_menu(const TrayLabels& labels, TrayChoiceHandler on_
     return built;
 }
 
+// A GtkStatusIcon lives in an X11 system tray; on a Wayland display it has
+// none to live in and GTK complains at every update. There the indicator
+// waits for a StatusNotifier host instead.
+void keep_status_icon_to_x11(const IndicatorLibrary& library) {
+    if (!library.get_type) return;
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) return;
+#endif
+    auto* klass = static_cast<IndicatorClass*>(g_type_class_ref(library.get_type()));
+    klass->fallback = [](AppIndicator*) -> GtkStatusIcon* { return nullptr; };
+    klass->unfallback = [](AppIndicator*, GtkStatusIcon*) {};
+}
+
 Status create_tray(AppState& state, const TrayLabels& labels, TrayChoiceHandler on_choice) {
     auto library = load_indicator_library();
     if (!library.ok()) return make_error(library.error());
+    keep_status_icon_to_x11(*library);
     auto menu = build_tray_menu(labels, std::move(on_choice));
     if (!menu.ok()) return make_error(menu.error());
     state.tray_menu_items.set(menu->items);

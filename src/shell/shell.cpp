@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "shell/layer_shell.hpp"
 #include "shell/main_thread.hpp"
 
 namespace orvanta::shell {
@@ -30,6 +31,7 @@ struct WindowEntry {
     bool keep_above = false;
     bool all_workspaces = false;
     bool skip_taskbar = false;
+    bool layer = false;  // a layer surface: the compositor places and sizes it
 };
 
 struct ShellState {
@@ -417,7 +419,11 @@ Status build_on_main(const WindowSpec& spec) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
         gtk_widget_set_app_paintable(window, TRUE);
     }
-    if (spec.position) {
+    // Before the window is realized: that is when its surface gets its role.
+    bool layer = spec.layer_overlay && layer_shell::usable();
+    if (layer) {
+        layer_shell::make_overlay(GTK_WINDOW(window));
+    } else if (spec.position) {
         gtk_window_move(GTK_WINDOW(window), spec.position->first, spec.position->second);
     } else {
         GdkDisplay* display = gtk_widget_get_display(window);
@@ -464,7 +470,7 @@ Status build_on_main(const WindowSpec& spec) {
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
-    state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar};
+    state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar, layer};
 
     std::string uri = fmt::format("{}/{}", kOrigin, spec.page);
     webkit_web_view_load_uri(view, uri.c_str());
@@ -513,9 +519,11 @@ void choose_renderer() {
 
 Result<int> run(ShellConfig config) {
     mark_main_thread();
-    // Placement, keep-above and the X grab need X11; Wayland only where no X
-    // server is reachable.
-    gdk_set_allowed_backends("x11,wayland");
+    // Placement, keep-above and the X grab need X11, so X11 comes first (on
+    // a Wayland session through XWayland). A compositor that offers layer
+    // surfaces gives the overlay all of that natively, and only to a Wayland
+    // client: there Wayland comes first.
+    gdk_set_allowed_backends(layer_shell::offered_by_session() ? "wayland,x11" : "x11,wayland");
     if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open a display");
     state = new ShellState{std::move(config), {}, nullptr, 0};
     state->context = webkit_web_context_get_default();
@@ -625,6 +633,19 @@ Result<std::optional<Monitor>> primary_monitor() {
 
 Status set_position(const std::string& label, int x, int y) {
     return with_window<Unit>(label, [x, y](WindowEntry& e) -> Status {
+        if (e.layer) {
+            // A layer surface covers the monitor at that point.
+            GdkDisplay* display = gtk_widget_get_display(e.window);
+            for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+                GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+                std::optional<Monitor> m = to_monitor(monitor);
+                if (m && x >= m->x && y >= m->y && x < m->x + m->width && y < m->y + m->height) {
+                    layer_shell::set_monitor(GTK_WINDOW(e.window), monitor);
+                    break;
+                }
+            }
+            return ok_status();
+        }
         int scale = std::max(1, gtk_widget_get_scale_factor(e.window));
         gtk_window_move(GTK_WINDOW(e.window), x / scale, y / scale);
         return ok_status();
@@ -633,6 +654,7 @@ Status set_position(const std::string& label, int x, int y) {
 
 Status set_size(const std::string& label, int width, int height) {
     return with_window<Unit>(label, [width, height](WindowEntry& e) -> Status {
+        if (e.layer) return ok_status();  // anchored to every edge
         int scale = std::max(1, gtk_widget_get_scale_factor(e.window));
         if (gtk_window_get_resizable(GTK_WINDOW(e.window))) {
             gtk_window_resize(GTK_WINDOW(e.window), width / scale, height / scale);

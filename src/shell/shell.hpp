@@ -42,6 +42,10 @@ struct WindowSpec {
     bool decorations = true;
     bool always_on_top = false;
     bool skip_taskbar = false;
+    // On a Wayland compositor that offers layer surfaces: a surface above
+    // everything that covers one whole monitor, instead of a top-level
+    // window. Its position picks the monitor; its size is the monitor's.
+    bool layer_overlay = false;
 };
 
 // In physical pixels.

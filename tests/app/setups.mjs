@@ -6,7 +6,7 @@
 //
 // A case names the set-ups it runs on; one that does not runs on "default".
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { chmodSync, chownSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sh, waitFor } from './harness.mjs';
@@ -34,6 +34,9 @@ export const SETUPS = {
     env: DMABUF_OFF,
   },
   'openbox-plain': { description: 'openbox without a compositing manager', windowManager: true },
+  // A wlroots session: headless sway with XWayland, both WAYLAND_DISPLAY
+  // and DISPLAY set, as a Wayland desktop starts its programs.
+  sway: { description: 'headless sway with XWayland', wayland: true, screen: { width: 1280, height: 720 } },
 };
 
 export const SCREEN = { width: 1600, height: 900 };
@@ -46,7 +49,7 @@ export class Helper {
     this.exit = null;
     this.child = spawn(cmd, args, { env, stdio });
     this.child.on('error', (error) => (this.log += `\n${error.message}`));
-    if (this.child.stderr) this.child.stderr.on('data', (d) => (this.log = (this.log + d).slice(-4000)));
+    if (this.child.stderr) this.child.stderr.on('data', (d) => (this.log = (this.log + d).slice(-(process.env.SWAY_DEBUG ? 40000 : 4000))));
     this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve((this.exit = { code, signal }))));
   }
 
@@ -97,6 +100,7 @@ export class Desktop {
     this.home = mkdtempSync(join(tmpdir(), `orvanta-desktop-${this.name}-`));
     mkdirSync(join(this.home, '.config'), { recursive: true });
     const base = { ...process.env, HOME: this.home, XDG_CONFIG_HOME: join(this.home, '.config') };
+    if (this.setup.wayland) return this.startWayland(base);
 
     const x = new Helper('Xvfb', 'Xvfb', [
       '-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`,
@@ -129,6 +133,58 @@ export class Desktop {
       await waitFor('the other window', async () => (await sh('xdotool', ['search', '--onlyvisible', '--name', '^Other window$'], { env })).stdout.trim());
     }
     for (const [key, value] of Object.entries(this.setup.env ?? {})) this.env[key] = value;
+  }
+
+  async startWayland(base) {
+    this.screen = this.setup.screen;
+    const { width, height } = this.screen;
+    // sway refuses to run as root; as root it runs as nobody.
+    const asRoot = process.getuid() === 0;
+    const runtime = join(this.home, 'runtime');
+    mkdirSync(runtime, { mode: 0o700 });
+    chmodSync(this.home, 0o755);
+    if (asRoot) chownSync(runtime, 65534, 65534);
+    const session = join(runtime, 'session');
+    const config = join(this.home, 'sway.conf');
+    writeFileSync(config, [
+      `output HEADLESS-1 resolution ${width}x${height} position 0 0 bg #123456 solid_color`,
+      'xwayland force',
+      // XWayland lets in its own user only; the tests and the program run
+      // as root. Written once XWayland answers.
+      `exec sh -c 'for i in $(seq 100); do xhost +si:localuser:root >/dev/null 2>&1 && break; sleep 0.1; done; ` +
+        `printf "%s\\n%s\\n" "$DISPLAY" "$SWAYSOCK" > ${session}.tmp && mv ${session}.tmp ${session}'`,
+      '',
+    ].join('\n'));
+    chmodSync(config, 0o644);
+    const env = {
+      PATH: '/usr/bin:/bin', HOME: this.home, XDG_RUNTIME_DIR: runtime, WLR_BACKENDS: 'headless',
+      WLR_HEADLESS_OUTPUTS: '1', WLR_RENDERER: 'pixman', WLR_LIBINPUT_NO_DEVICES: '1',
+    };
+    const [cmd, args] = asRoot
+      ? ['setpriv', ['--reuid=65534', '--regid=65534', '--clear-groups', 'sway', ...(process.env.SWAY_DEBUG ? ['-d'] : []), '-c', config]]
+      : ['sway', ['-c', config]];
+    this.helpers.push(new Helper('sway', cmd, args, env));
+    const lines = await waitFor('sway and XWayland started', () => {
+      try {
+        const text = readFileSync(session, 'utf8').trim().split('\n');
+        return text.length === 2 && text[0] && text[1] ? text : null;
+      } catch {
+        return null;
+      }
+    });
+    const socket = readdirSync(runtime).find((f) => /^wayland-\d+$/.test(f));
+    this.env.WAYLAND_DISPLAY = join(runtime, socket);
+    this.env.DISPLAY = lines[0];
+    this.env.SWAYSOCK = lines[1];
+    this.env.XDG_SESSION_TYPE = 'wayland';
+    // The programs' own runtime folder; the compositor's belongs to nobody.
+    const own = join(this.home, 'runtime-root');
+    mkdirSync(own, { mode: 0o700 });
+    this.env.XDG_RUNTIME_DIR = own;
+    await waitFor('XWayland answering', async () => (await sh('xdpyinfo', [], { env: { ...base, ...this.env } })).code === 0);
+    const bus = new Helper('dbus-daemon', 'dbus-daemon', ['--session', '--nofork', '--print-address=1'], base, ['ignore', 'pipe', 'pipe']);
+    this.helpers.push(bus);
+    this.env.DBUS_SESSION_BUS_ADDRESS = await readLine(bus.child.stdout, 'session bus address');
   }
 
   // Lines the set-up's own programs wrote, for a failing case.
