@@ -132,11 +132,16 @@ describe('App', () => {
     expect(toolbar.props!.isDrawing).toBe(true);
   });
 
-  it('marks the root while drawing and takes the pointer position from mouse moves', async () => {
+  it('marks the root while drawing and takes the pointer position from mouse moves, once a frame', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
     const root = container.querySelector('#root_wrapper')!;
+    const cursor = () => (container.querySelector('#cute_cursor') as HTMLElement).style.transform;
+    const before = cursor();
+    fireEvent.mouseMove(root, { clientX: 60, clientY: 40 });
     fireEvent.mouseMove(root, { clientX: 120, clientY: 80 });
+    expect(cursor()).toBe(before);
+    await act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
     expect((container.querySelector('#cute_cursor') as HTMLElement).style.transform).toBe('translate3d(135px, 55px, 0)');
     await pointer.down(10, 10);
     expect(root.className).toContain('manipulation_mode');

@@ -1,16 +1,17 @@
 // The overlay's root: holds the controller (state, operations, handlers),
 // subscribes the native events, installs the window listeners and lays out
 // the layers. Its properties are the settings object of the boot.
-import { Suspense, lazy, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { Suspense, lazy, memo, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { createTranslator, resolveUiLanguage } from '../i18n';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
 import { DrawingCanvas } from './DrawingCanvas';
-import { eventPoint } from './figures';
+import { eventPoint, type XY } from './figures';
 import { LayerBoundary } from './app/LayerBoundary';
 import { startupMetric } from './app/boot';
 import { createOverlayController } from './app/controller';
 import type { SettingsPayload } from './app/settingsState';
 import { isManipulating } from './app/state';
+import { createFrameBatch } from './input/frameBatch';
 import { toolbarProps } from './app/toolbarProps';
 import { Toolbar } from './toolbar/Toolbar';
 import { CuteCursor } from './whiteboard/CuteCursor';
@@ -23,10 +24,21 @@ const TextEditor = lazy(loadTextEditor);
 const RippleEffect = lazy(loadRippleEffect);
 
 const SECONDARY_BUTTON = 2;
+// Rendered again only when a property it shows changes, not for every
+// pointer move of a stroke.
+const StableToolbar = memo(Toolbar);
 
 export function App(settings: SettingsPayload) {
   const [controller] = useState(() => createOverlayController(settings));
   const { store, actions, pointer } = controller;
+  // The pointer position follows the mouse once a frame; keys and the wheel
+  // read it, so they take the latest position first.
+  const [pointerMoves] = useState(() =>
+    createFrameBatch<XY>((points) => {
+      const p = points[points.length - 1];
+      actions.setPointer(p.x, p.y);
+    }),
+  );
   const state = useSyncExternalStore(store.subscribe, store.getState);
 
   useElectronEvents(() => ({
@@ -41,7 +53,10 @@ export function App(settings: SettingsPayload) {
 
   useEffect(() => {
     controller.start();
-    const keyDown = (event: KeyboardEvent) => controller.keyDown(event);
+    const keyDown = (event: KeyboardEvent) => {
+      pointerMoves.flush();
+      controller.keyDown(event);
+    };
     const keyUp = (event: KeyboardEvent) => controller.keyUp(event);
     const contextMenu = (event: Event) => event.preventDefault();
     const secondaryPress = (event: MouseEvent) => {
@@ -49,7 +64,10 @@ export function App(settings: SettingsPayload) {
       event.preventDefault();
       event.stopImmediatePropagation();
     };
-    const wheel = (event: WheelEvent) => controller.wheel(event);
+    const wheel = (event: WheelEvent) => {
+      pointerMoves.flush();
+      controller.wheel(event);
+    };
     const focusLost = () => controller.focusLost();
     const visibility = () => {
       if (document.visibilityState === 'hidden') controller.focusLost();
@@ -69,9 +87,10 @@ export function App(settings: SettingsPayload) {
       window.removeEventListener('wheel', wheel);
       window.removeEventListener('blur', focusLost);
       document.removeEventListener('visibilitychange', visibility);
+      pointerMoves.cancel();
       controller.dispose();
     };
-  }, [controller]);
+  }, [controller, pointerMoves]);
 
   useEffect(() => {
     startupMetric('renderer_application_mounted');
@@ -97,10 +116,7 @@ export function App(settings: SettingsPayload) {
     <div
       id="root_wrapper"
       className={classes}
-      onMouseMove={(event) => {
-        const p = eventPoint(event);
-        actions.setPointer(p.x, p.y);
-      }}
+      onMouseMove={(event) => pointerMoves.push(eventPoint(event))}
       onContextMenu={(event) => event.preventDefault()}
     >
       {state.showDrawingBorder && (
@@ -151,6 +167,7 @@ export function App(settings: SettingsPayload) {
             cursorType={state.cursorType}
             handleMouseDown={pointer.handleMouseDown}
             handleMouseMove={pointer.handleMouseMove}
+            handleMouseMoves={pointer.handleMouseMoves}
             handleMouseUp={pointer.handleMouseUp}
             handleDoubleClick={pointer.handleDoubleClick}
             updateRainbowColorDeg={(hue) => {
@@ -161,7 +178,7 @@ export function App(settings: SettingsPayload) {
       )}
       {state.showToolbar && !state.hiddenForScreenshot && (
         <LayerBoundary layer="toolbar" resetKey={state.toolbarOrientation}>
-          <Toolbar {...toolbar} />
+          <StableToolbar {...toolbar} />
         </LayerBoundary>
       )}
       {state.updateNotice && (

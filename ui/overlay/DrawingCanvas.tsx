@@ -1,5 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type MouseEvent } from 'react';
+import { flushSync } from 'react-dom';
 import { eventPoint, type ActiveFigureInfo, type EraserFigure, type Figure, type LaserFigure, type XY } from './figures';
+import { createFrameBatch, type FrameBatch } from './input/frameBatch';
 import { CanvasPainter } from './render/painter';
 
 export interface DrawingCanvasProps {
@@ -10,6 +12,8 @@ export interface DrawingCanvasProps {
   cursorType: string;
   handleMouseDown: (point: XY) => void;
   handleMouseMove: (point: XY) => void;
+  /** The moves of one frame at once; without it each is handed to handleMouseMove. */
+  handleMouseMoves?: (points: readonly XY[]) => void;
   handleMouseUp: (point: XY) => void;
   handleDoubleClick: (point: XY) => void;
   /**
@@ -27,6 +31,20 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
   const painterRef = useRef<CanvasPainter | null>(null);
   const latest = useRef(props);
   latest.current = props;
+  // Moves are applied once a frame, together; presses, releases and double
+  // clicks apply the waiting moves first, keeping the order.
+  const moves = useRef<FrameBatch<XY> | null>(null);
+  moves.current ??= createFrameBatch((points) => {
+    // The new lists render and reach the painter at once, so this frame
+    // already shows them.
+    flushSync(() => {
+      const { handleMouseMoves, handleMouseMove } = latest.current;
+      if (handleMouseMoves) handleMouseMoves(points);
+      else for (const p of points) handleMouseMove(p);
+    });
+    painterRef.current?.paintPending();
+  });
+  const applyMoves = () => moves.current?.flush();
 
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
@@ -50,6 +68,7 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     window.addEventListener('resize', onResize);
     document.fonts?.addEventListener?.('loadingdone', onFontsLoaded);
     return () => {
+      moves.current?.cancel();
       window.removeEventListener('resize', onResize);
       document.fonts?.removeEventListener?.('loadingdone', onFontsLoaded);
       painter.dispose();
@@ -72,6 +91,7 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     // Pressing must not move keyboard focus: an open text editor keeps it.
     event.preventDefault();
     if (event.button === SECONDARY_BUTTON) return;
+    applyMoves();
     latest.current.handleMouseDown(eventPoint(event));
   };
 
@@ -81,9 +101,15 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
       ref={canvasRef}
       style={{ cursor: props.cursorType }}
       onMouseDown={onMouseDown}
-      onMouseMove={(event) => latest.current.handleMouseMove(eventPoint(event))}
-      onMouseUp={(event) => latest.current.handleMouseUp(eventPoint(event))}
-      onDoubleClick={(event) => latest.current.handleDoubleClick(eventPoint(event))}
+      onMouseMove={(event) => moves.current?.push(eventPoint(event))}
+      onMouseUp={(event) => {
+        applyMoves();
+        latest.current.handleMouseUp(eventPoint(event));
+      }}
+      onDoubleClick={(event) => {
+        applyMoves();
+        latest.current.handleDoubleClick(eventPoint(event));
+      }}
       onContextMenu={(event) => event.preventDefault()}
     />
   );

@@ -103,6 +103,12 @@ const SESSIONS = {
       case 49: figures[7] = { ...figures[7], lineStyle: 'dashed' }; break; // replaced by a copy
       case 50: scene.lasers.push({ id: id++, type: 'laser', colorIndex: 0, widthIndex: 2, points: wave(200, 520, 30), rainbowColorDeg: 5, rainbowSpeed: 1 }); break;
       case 51: scene.trails.push({ id: id++, type: 'eraser', widthIndex: 3, points: wave(300, 560, 20) }); break;
+      // points expire and strokes go: what they covered must not stay behind
+      case 52: scene.lasers[0] = { ...scene.lasers[0], points: scene.lasers[0].points.slice(12) }; break;
+      case 53: scene.trails = []; break;
+      case 54: figures.push(fig('pen', { points: wave(400, 100, 30) })); break;
+      case 55: figures.pop(); break;
+      case 56: scene.lasers = []; break;
       default: return false;
     }
     scene.figures = [...figures];

@@ -107,7 +107,8 @@ export const tests = [
       await page.waitForFunction(() => window.drawingTest !== undefined);
       await page.evaluate(() => window.drawingTest.loadFigureFont());
       checkSameSteps(await page.evaluate(() => window.drawingTest.compareCachedWithUncached('drawing')));
-      await page.evaluate(() => window.drawingTest.mount());
+      const dot = figure('pen', { strokeWidth: 20, points: [[30, 30]] });
+      await page.evaluate(([s]) => window.drawingTest.mount(s), [scene([dot])]);
       const size = await page.evaluate(() => window.drawingTest.canvasSize());
       check(size.width === 1440 && size.height === 1200 && size.cssWidth === '720px', `canvas ${JSON.stringify(size)}`);
       check(page.errors().length === 0, page.errors().join('\n'));
@@ -146,6 +147,28 @@ export const tests = [
     check(atResize[3] === 255, `not redrawn within the resize event: ${atResize}`);
   }],
 
+  ['an empty canvas holds no bitmap; it gets one for the first figure and gives it back when all are gone', async ({ open }) => {
+    const page = await drawingPage(open);
+    await page.evaluate(() => window.drawingTest.mount());
+    const sizes = [await page.evaluate(() => window.drawingTest.canvasSize())];
+    const dot = figure('pen', { strokeWidth: 20, points: [[30, 30]] });
+    await page.evaluate(async ([s]) => {
+      window.drawingTest.setScene(s);
+      await window.drawingTest.frames(2);
+    }, [scene([dot])]);
+    sizes.push(await page.evaluate(() => window.drawingTest.canvasSize()));
+    const drawn = await page.evaluate(() => window.drawingTest.pixel(30, 30));
+    await page.evaluate(async ([s]) => {
+      window.drawingTest.setScene(s);
+      await window.drawingTest.frames(2);
+    }, [scene([])]);
+    sizes.push(await page.evaluate(() => window.drawingTest.canvasSize()));
+    const [empty, shown, cleared] = sizes;
+    check(empty.width === 0 && empty.height === 0 && empty.cssWidth === '800px', `empty canvas ${JSON.stringify(empty)}`);
+    check(shown.width === 800 && shown.height === 600 && drawn[3] === 255, `with a figure ${JSON.stringify(shown)}, pixel ${drawn}`);
+    check(cleared.width === 0 && cleared.cssHeight === '600px', `cleared ${JSON.stringify(cleared)}`);
+  }],
+
   ['pointer events reach the handlers; the secondary button starts nothing', async ({ open }) => {
     const page = await drawingPage(open);
     await page.evaluate(() => window.drawingTest.mount());
@@ -174,6 +197,28 @@ export const tests = [
     check(JSON.stringify(results.log) === JSON.stringify(expected), `handlers got ${JSON.stringify(results.log)}`);
     const cursor = await page.evaluate(() => document.getElementById('canvas').style.cursor);
     check(cursor === 'crosshair', `cursor ${cursor}`);
+  }],
+
+  ['moves wait for the next frame and arrive there in order; a release takes the waiting moves first', async ({ open }) => {
+    const page = await drawingPage(open);
+    await page.evaluate(() => window.drawingTest.mount());
+    const seen = await page.evaluate(async () => {
+      const t = window.drawingTest;
+      const canvas = document.getElementById('canvas');
+      const move = (x) => canvas.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: x, clientY: 5 }));
+      t.log.length = 0;
+      move(10);
+      move(11);
+      const before = t.log.length;
+      await t.frames(1);
+      const afterFrame = t.log.map(([kind, p]) => `${kind}:${p.x}`);
+      move(12);
+      canvas.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, clientX: 13, clientY: 5 }));
+      return { before, afterFrame, all: t.log.filter(([kind]) => kind !== 'hue').map(([kind, p]) => `${kind}:${p.x}`) };
+    });
+    check(seen.before === 0, `moves handled before the frame: ${seen.before}`);
+    check(JSON.stringify(seen.afterFrame) === JSON.stringify(['move:10', 'move:11']), `after the frame: ${JSON.stringify(seen.afterFrame)}`);
+    check(JSON.stringify(seen.all) === JSON.stringify(['move:10', 'move:11', 'move:12', 'up:13']), `in all: ${JSON.stringify(seen.all)}`);
   }],
 
   ['new lists within one frame redraw once, and report the last rainbow hue', async ({ open }) => {

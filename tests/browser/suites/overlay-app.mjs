@@ -29,6 +29,8 @@ async function alphaNear(page, x, y, radius = 2) {
   await frames(page);
   return page.evaluate(([cx, cy, r]) => {
     const canvas = document.getElementById('canvas');
+    // A canvas with nothing to show holds no bitmap.
+    if (canvas.width === 0) return 0;
     const scale = canvas.width / canvas.clientWidth;
     const size = Math.ceil((2 * r + 1) * scale);
     const data = canvas.getContext('2d').getImageData(Math.round((cx - r) * scale), Math.round((cy - r) * scale), size, size).data;
@@ -262,6 +264,7 @@ export const tests = [
     const page = await overlayPage(open);
     const thickness = (x) => page.evaluate((cx) => {
       const canvas = document.getElementById('canvas');
+      if (canvas.width === 0) return 0;
       const scale = canvas.width / canvas.clientWidth;
       const column = canvas.getContext('2d').getImageData(Math.round(cx * scale), 0, 1, canvas.height).data;
       let rows = 0;

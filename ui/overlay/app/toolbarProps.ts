@@ -7,6 +7,20 @@ import type { ToolbarProps } from '../toolbar/types';
 // The toolbar declares what it takes; the App fills it from its state.
 export type { ToolbarProps };
 
+// One snap handler per overlay, so the toolbar's properties stay equal
+// between renders that change nothing it shows (every pointer move while
+// drawing), and the toolbar is not rendered again for them.
+const snapHandlers = new WeakMap<OverlayActions, ToolbarProps['onPersistMagneticSnap']>();
+
+function snapHandler(actions: OverlayActions): ToolbarProps['onPersistMagneticSnap'] {
+  let handler = snapHandlers.get(actions);
+  if (!handler) {
+    handler = (position, orientation) => void actions.persistMagneticSnap(position, orientation);
+    snapHandlers.set(actions, handler);
+  }
+  return handler;
+}
+
 export function toolbarProps(state: OverlayState, actions: OverlayActions): ToolbarProps {
   const activeFigure = selectedFigure(state);
   return {
@@ -57,6 +71,6 @@ export function toolbarProps(state: OverlayState, actions: OverlayActions): Tool
     invokeHideApp: actions.hideApp,
     handleCloseToolBar: actions.quitApp,
     onChangeOrientation: actions.changeOrientation,
-    onPersistMagneticSnap: (position, orientation) => void actions.persistMagneticSnap(position, orientation),
+    onPersistMagneticSnap: snapHandler(actions),
   };
 }

@@ -13,6 +13,11 @@ export const CURSOR_THROTTLE_MS = 50;
 export interface PointerHandlers {
   handleMouseDown(p: XY): void;
   handleMouseMove(p: XY): void;
+  /**
+   * Several moves at once, in order, as a frame collects them: each point is
+   * applied, and the figure list is handed on once at the end.
+   */
+  handleMouseMoves(points: readonly XY[]): void;
   handleMouseUp(p: XY): void;
   handleDoubleClick(p: XY): void;
   updateCursor(x: number, y: number): void;
@@ -61,24 +66,35 @@ export function createPointerHandlers(host: PointerHost, editTextFigure: (figure
     TOOL_HANDLERS[host.get().tool]?.press(host, p, { editorWasOpen: editor !== null });
   }
 
-  function handleMouseMove(p: XY): void {
+  function handleMouseMoves(points: readonly XY[]): void {
+    const last = points[points.length - 1];
+    if (!last) return;
     const s = host.get();
     const selection = s.activeFigureInfo;
     if (selection && (selection.dragging || selection.resizing)) {
       const figure = selectedFigure(s);
+      let at = { x: selection.x ?? points[0].x, y: selection.y ?? points[0].y };
       if (figure) {
-        if (selection.dragging) moveFigure(figure, { x: selection.x ?? p.x, y: selection.y ?? p.y }, p);
-        else if (selection.resizingDotName) resizeFigure(figure, selection.resizingDotName, { x: p.x, y: p.y, isShiftPressed: s.shiftHeld });
+        for (const p of points) {
+          if (selection.dragging) moveFigure(figure, at, p);
+          else if (selection.resizingDotName) resizeFigure(figure, selection.resizingDotName, { x: p.x, y: p.y, isShiftPressed: s.shiftHeld });
+          at = p;
+        }
       }
-      host.update({ activeFigureInfo: { ...selection, x: p.x, y: p.y }, allFigures: [...s.allFigures] });
+      host.update({ activeFigureInfo: { ...selection, x: last.x, y: last.y }, allFigures: [...s.allFigures] });
       return;
     }
     if (s.isDrawing) {
-      TOOL_HANDLERS[s.tool]?.move?.(host, p);
+      const tool = TOOL_HANDLERS[s.tool];
+      let changedInPlace = false;
+      for (const p of points) if (tool?.move?.(host, p)) changedInPlace = true;
+      if (changedInPlace) host.update((now) => ({ allFigures: [...now.allFigures] }));
       return;
     }
-    updateCursor(p.x, p.y);
+    updateCursor(last.x, last.y);
   }
+
+  const handleMouseMove = (p: XY): void => handleMouseMoves([p]);
 
   function handleMouseUp(p: XY): void {
     const s = host.get();
@@ -102,6 +118,7 @@ export function createPointerHandlers(host: PointerHost, editTextFigure: (figure
   return {
     handleMouseDown,
     handleMouseMove,
+    handleMouseMoves,
     handleMouseUp,
     handleDoubleClick,
     updateCursor,

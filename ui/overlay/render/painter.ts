@@ -1,8 +1,9 @@
 import type { ActiveFigureInfo, EraserFigure, Figure, LaserFigure } from '../figures';
+import { figureBox, liveStrokeBox, unionBox, type Box } from './bounds';
 import type { OnHue } from './gradients';
 import { isOutlineCacheEnabled } from './outlineCache';
 import { SettledLayer, paletteKey } from './layer';
-import { clearCanvas, redrawCanvas, renderFigure, renderLiveStrokes } from './redraw';
+import { redrawCanvas, renderFigure, renderLiveStrokes } from './redraw';
 
 export interface Scene {
   figures: readonly Figure[];
@@ -19,16 +20,34 @@ export interface PainterWindow {
   cancelAnimationFrame(handle: number): void;
 }
 
+// Above this share of the canvas a changed region is simply drawn whole.
+const PARTIAL_LIMIT = 0.5;
+
 /**
  * Owns the drawing canvas: device-pixel sizing, at most one redraw per
  * animation frame, and the settled layer that keeps a long drawing from
  * being painted again on every pointer move.
+ *
+ * A frame redraws only the region that can have changed: where the live
+ * figures (the one being drawn, the selected one and those above it, lasers
+ * and eraser trails) are now and where they were in the last frame. The web
+ * engine then updates and composites only that region, which keeps drawing
+ * fluent where the screen is composed without a GPU. A canvas with nothing
+ * to show holds no bitmap, and the settled layer exists only while figures
+ * have settled.
  */
 export class CanvasPainter {
   private readonly ctx: CanvasRenderingContext2D;
   private scene: Scene = { figures: [], lasers: [], trails: [], selection: null };
   private frame = 0;
   private layer: SettledLayer | null = null;
+  /** The device size the canvas has while it shows something. */
+  private width: number;
+  private height: number;
+  /** Where the last frame drew live figures, in CSS pixels. */
+  private shown: Box | null = null;
+  /** The next paint redraws the whole canvas. */
+  private whole = true;
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -38,10 +57,11 @@ export class CanvasPainter {
     const ctx = canvas.getContext('2d');
     if (!ctx) throw new Error('no 2D context for the drawing canvas');
     this.ctx = ctx;
+    this.width = canvas.width;
+    this.height = canvas.height;
     // A canvas that happens to have the device size already is never resized,
     // and would otherwise draw unscaled.
-    const r = win.devicePixelRatio || 1;
-    ctx.setTransform(r, 0, 0, r, 0, 0);
+    this.applyScale();
   }
 
   /** Takes the latest lists; the canvas shows them from the next frame on. */
@@ -60,14 +80,13 @@ export class CanvasPainter {
     const r = this.win.devicePixelRatio || 1;
     const width = Math.floor(this.win.innerWidth * r);
     const height = Math.floor(this.win.innerHeight * r);
-    if (this.canvas.width === width && this.canvas.height === height) return false;
-    this.canvas.width = width;
-    this.canvas.height = height;
+    if (this.width === width && this.height === height) return false;
+    this.width = width;
+    this.height = height;
     this.canvas.style.width = `${this.win.innerWidth}px`;
     this.canvas.style.height = `${this.win.innerHeight}px`;
-    this.ctx.setTransform(1, 0, 0, 1, 0, 0);
-    this.ctx.scale(r, r);
     this.layer = null;
+    this.whole = true;
     this.paintNow();
     return true;
   }
@@ -75,7 +94,13 @@ export class CanvasPainter {
   /** Something the layer cannot see changed (a font finished loading, say). */
   invalidate(): void {
     this.layer = null;
+    this.whole = true;
     this.setScene(this.scene);
+  }
+
+  /** Paints now what the next frame would have painted; nothing when no frame is due. */
+  paintPending(): void {
+    if (this.frame !== 0) this.paintNow();
   }
 
   paintNow(): void {
@@ -92,20 +117,55 @@ export class CanvasPainter {
     this.layer = null;
   }
 
+  private applyScale(): void {
+    const r = this.win.devicePixelRatio || 1;
+    this.ctx.setTransform(r, 0, 0, r, 0, 0);
+  }
+
+  /** Gives the canvas its bitmap (which starts clear) at the device size. */
+  private allocate(): void {
+    this.canvas.width = this.width;
+    this.canvas.height = this.height;
+    this.applyScale();
+    this.whole = true;
+  }
+
   private paint(): void {
     let hue: number | undefined;
     const report: OnHue = (h) => {
       hue = h;
     };
     const { figures, lasers, trails, selection } = this.scene;
+    if (figures.length === 0 && lasers.length === 0 && trails.length === 0) {
+      this.release();
+      return;
+    }
+    if (this.canvas.width !== this.width || this.canvas.height !== this.height) this.allocate();
     if (isOutlineCacheEnabled()) this.paintLayered(report);
-    else redrawCanvas(this.ctx, figures, lasers, trails, selection, report);
+    else {
+      redrawCanvas(this.ctx, figures, lasers, trails, selection, report);
+      this.layer = null;
+      this.whole = true;
+    }
     if (hue !== undefined) this.onHue(hue);
+  }
+
+  /** Nothing to show: no bitmap and no layer, until something is drawn again. */
+  private release(): void {
+    this.layer = null;
+    this.shown = null;
+    this.whole = true;
+    if (this.canvas.width !== 0 || this.canvas.height !== 0) {
+      this.canvas.width = 0;
+      this.canvas.height = 0;
+    }
   }
 
   private paintLayered(report: OnHue): void {
     const { figures, lasers, trails, selection } = this.scene;
     const ctx = this.ctx;
+    let whole = this.whole;
+    this.whole = false;
     // The top figure is the one being drawn, and the selected figure carries
     // its marks between itself and the figures above it: both stay live.
     let settled = Math.max(figures.length - 1, 0);
@@ -114,31 +174,90 @@ export class CanvasPainter {
       if (selected >= 0) settled = Math.min(settled, selected);
     }
 
+    let changed: Box | null = null;
     const palette = paletteKey();
-    if (!this.layer || !this.layer.matches(this.canvas.width, this.canvas.height)) {
-      this.layer = new SettledLayer(this.canvas.width, this.canvas.height, ctx.getTransform());
-      this.layer.clear(palette);
+    if (settled === 0) {
+      if (this.layer) whole = true;
+      this.layer = null;
+    } else {
+      if (!this.layer || !this.layer.matches(this.canvas.width, this.canvas.height)) {
+        this.layer = new SettledLayer(this.canvas.width, this.canvas.height, ctx.getTransform());
+        this.layer.clear(palette);
+        whole = true;
+      }
+      const layer = this.layer;
+      if (layer.validPrefix(figures, palette) < layer.size || layer.size > settled) {
+        layer.clear(palette);
+        whole = true;
+      }
+      const layerReport: OnHue = (h) => {
+        layer.hue = h;
+      };
+      for (let i = layer.size; i < settled; i++) {
+        renderFigure(layer.ctx, figures[i], false, layerReport);
+        layer.append(figures[i]);
+        changed = unionBox(changed, figureBox(figures[i]));
+      }
     }
     const layer = this.layer;
-    if (layer.validPrefix(figures, palette) < layer.size || layer.size > settled) layer.clear(palette);
-    const layerReport: OnHue = (h) => {
-      layer.hue = h;
-    };
-    for (let i = layer.size; i < settled; i++) {
-      renderFigure(layer.ctx, figures[i], false, layerReport);
-      layer.append(figures[i]);
+    const first = layer?.size ?? 0;
+
+    let live: Box | null = null;
+    for (let i = first; i < figures.length; i++) live = unionBox(live, figureBox(figures[i]));
+    for (const stroke of lasers) live = unionBox(live, liveStrokeBox(stroke));
+    for (const stroke of trails) live = unionBox(live, liveStrokeBox(stroke));
+    const region = whole ? null : this.deviceRegion(unionBox(unionBox(changed, this.shown), live));
+    this.shown = live;
+    if (!live && region && (region[2] === 0 || region[3] === 0)) {
+      // Nothing on the canvas changed; the hue is what it was.
+      if (layer && layer.size > 0 && layer.hue !== undefined) report(layer.hue);
+      return;
     }
 
-    clearCanvas(ctx);
-    if (layer.size > 0) {
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(layer.canvas, 0, 0);
-      ctx.restore();
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const [x, y, w, h] = region ?? [0, 0, this.canvas.width, this.canvas.height];
+    if (region) {
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+    }
+    ctx.clearRect(x, y, w, h);
+    if (layer && layer.size > 0) {
+      ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
       if (layer.hue !== undefined) report(layer.hue);
     }
+    ctx.restore();
+
+    // Live figures are drawn whole, clipped to the region; the region holds
+    // all of them.
+    if (region) {
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      this.applyScale();
+    }
     const selectedId = selection?.id;
-    for (let i = layer.size; i < figures.length; i++) renderFigure(ctx, figures[i], figures[i].id === selectedId, report);
+    for (let i = first; i < figures.length; i++) renderFigure(ctx, figures[i], figures[i].id === selectedId, report);
     renderLiveStrokes(ctx, lasers, trails, report);
+    if (region) ctx.restore();
+  }
+
+  /**
+   * The box in whole device pixels, within the canvas: [x, y, width, height];
+   * null when the region is most of the canvas anyway.
+   */
+  private deviceRegion(box: Box | null): [number, number, number, number] | null {
+    const r = this.win.devicePixelRatio || 1;
+    if (!box) return [0, 0, 0, 0];
+    const x0 = Math.max(0, Math.floor(box.x0 * r));
+    const y0 = Math.max(0, Math.floor(box.y0 * r));
+    const x1 = Math.min(this.canvas.width, Math.ceil(box.x1 * r));
+    const y1 = Math.min(this.canvas.height, Math.ceil(box.y1 * r));
+    if (!(x1 > x0 && y1 > y0)) return [0, 0, 0, 0];
+    if ((x1 - x0) * (y1 - y0) > PARTIAL_LIMIT * this.canvas.width * this.canvas.height) return null;
+    return [x0, y0, x1 - x0, y1 - y0];
   }
 }

@@ -21,7 +21,11 @@ const HIGHLIGHTER_COLOURS = 6;
 
 function drawnFigure(host: PointerHost): Figure | undefined {
   const s = host.get();
-  return s.drawingId === null ? undefined : s.allFigures.find((f) => f.id === s.drawingId);
+  if (s.drawingId === null) return undefined;
+  // Nearly always the top figure: look from the top down.
+  const figures = s.allFigures;
+  for (let i = figures.length - 1; i >= 0; i--) if (figures[i].id === s.drawingId) return figures[i];
+  return undefined;
 }
 
 function startFigure(host: PointerHost, type: FigureType, p: XY): void {
@@ -59,9 +63,9 @@ export function freehandTool(type: 'pen' | 'highlighter'): ToolHandler {
     press: (host, p) => startFigure(host, type, p),
     move(host, p) {
       const figure = drawnFigure(host);
-      if (!figure) return;
+      if (!figure) return false;
       figure.points.push([p.x, p.y]);
-      host.update((s) => ({ allFigures: [...s.allFigures] }));
+      return true;
     },
     release(host) {
       const figure = drawnFigure(host);
@@ -76,12 +80,12 @@ export function shapeTool(type: 'line' | 'arrow' | 'rectangle' | 'oval'): ToolHa
     press: (host, p) => startFigure(host, type, p),
     move(host, p) {
       const figure = drawnFigure(host);
-      if (!figure) return;
+      if (!figure) return false;
       const [x0, y0] = figure.points[0];
       let end = p;
       if (host.get().shiftHeld) end = boxed ? lockRatio(x0, y0, p.x, p.y, figure.ratio ?? 1) : snapAngle(x0, y0, p.x, p.y);
       figure.points[1] = [end.x, end.y];
-      host.update((s) => ({ allFigures: [...s.allFigures] }));
+      return true;
     },
     release(host, p) {
       const figure = drawnFigure(host);

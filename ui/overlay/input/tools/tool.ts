@@ -23,8 +23,12 @@ export interface PressInfo {
 
 export interface ToolHandler {
   press(host: PointerHost, p: XY, info: PressInfo): void;
-  /** Called while drawing only. */
-  move?(host: PointerHost, p: XY): void;
+  /**
+   * Called while drawing only. True when the drawn figure changed in place:
+   * the pointer code then hands the figure list on once for all the moves it
+   * applies together, so a move costs the same however many figures exist.
+   */
+  move?(host: PointerHost, p: XY): boolean | void;
   /** Called while drawing only. */
   release?(host: PointerHost, p: XY): void;
 }
