@@ -1,0 +1,258 @@
+#!/usr/bin/env node
+// Orvanta against a blank web view, side by side under one X server: memory
+// at rest, start-up, the settings window's first opening, and how long the
+// screen takes to settle after a long burst of drawing. Run inside a virtual
+// X server and a session bus (scripts/bench does that):
+//   node bench/webview/run.mjs BUILD_DIR
+// ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
+// which parts run ("ratios,load"), ORVANTA_BENCH_BINARY another program to
+// measure in Orvanta's place.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const build = resolve(process.argv[2] ?? 'build-bench');
+const programs = {
+  orvanta: { binary: process.env.ORVANTA_BENCH_BINARY ?? join(build, 'orvanta'), ready: '[Morlith]: Main page settings' },
+  blank: { binary: join(build, 'bench/webview/blank_view'), ready: 'blank: first page loaded' },
+};
+const probe = join(build, 'bench/webview/screen_probe');
+const STROKES = Number(process.env.ORVANTA_BENCH_STROKES ?? 1500);
+const RATE = 135;
+const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load').split(',');
+const REST_MS = 6000;
+const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5 };
+// "Within a few frames" of the last input event, at 60 frames a second.
+const LOAD_GOAL_FRAMES = 6;
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function screenSize() {
+  const m = /(\d+)x(\d+)/.exec(process.env.ORVANTA_BENCH_SCREEN ?? '1920x1080');
+  return { width: Number(m[1]), height: Number(m[2]) };
+}
+
+class Running {
+  constructor(name, home, env = {}) {
+    const { binary, ready } = programs[name];
+    this.ready = ready;
+    this.stdout = '';
+    this.started = performance.now();
+    this.child = spawn(binary, [], {
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_CONFIG_HOME: join(home, '.config'),
+        XDG_CACHE_HOME: join(home, '.cache'),
+        XDG_DATA_HOME: join(home, '.local/share'),
+        TMPDIR: join(home, 'tmp'),
+        ORVANTA_API_BASE_URL: 'http://127.0.0.1:9',
+        LANG: 'C.UTF-8',
+        NO_AT_BRIDGE: '1',
+        GTK_A11Y: 'none',
+        ...env,
+      },
+      stdio: ['ignore', 'pipe', 'pipe'],
+      detached: true,
+    });
+    this.child.stdout.on('data', (d) => {
+      this.stdout += d;
+      if (this.readyAt === undefined && this.stdout.includes(this.ready)) this.readyAt = performance.now();
+    });
+    this.child.stderr.on('data', () => {});
+    this.exited = new Promise((done) => this.child.on('exit', done));
+  }
+
+  async waitReady(timeout = 30000) {
+    const end = Date.now() + timeout;
+    while (this.readyAt === undefined) {
+      if (Date.now() > end) throw new Error(`no "${this.ready}" within ${timeout} ms`);
+      await sleep(5);
+    }
+    return this.readyAt - this.started;
+  }
+
+  async stop() {
+    try {
+      process.kill(-this.child.pid, 'SIGTERM');
+    } catch {
+      // Gone already.
+    }
+    await Promise.race([this.exited, sleep(3000)]);
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch {
+      // Gone already.
+    }
+    await sleep(300);
+  }
+}
+
+function parents() {
+  const map = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      map.set(Number(entry), ppid);
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return map;
+}
+
+// Proportional set size of the process and all its descendants, in MB.
+function pssTree(root) {
+  const ppid = parents();
+  const parts = [];
+  for (const pid of ppid.keys()) {
+    let p = pid;
+    while (p > 1 && p !== root) p = ppid.get(p) ?? 0;
+    if (p !== root) continue;
+    try {
+      const kb = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      parts.push({ name, mb: kb / 1024 });
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return { total: parts.reduce((a, b) => a + b.mb, 0), parts };
+}
+
+function runProbe(args, timeout = 300000) {
+  return new Promise((done, fail) => {
+    const child = spawn(probe, args.map(String), { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.stdout.on('data', (d) => (out += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+    child.on('exit', () => {
+      clearTimeout(timer);
+      try {
+        done(JSON.parse(out));
+      } catch {
+        fail(new Error(`screen_probe printed ${JSON.stringify(out)}`));
+      }
+    });
+  });
+}
+
+function newHome() {
+  const home = mkdtempSync(join(tmpdir(), 'orvanta-bench-'));
+  for (const d of ['.config', '.cache', '.local/share', 'tmp']) mkdirSync(join(home, d), { recursive: true });
+  return home;
+}
+
+const best = (values) => Math.min(...values);
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+// One launch: the time to its ready line, and its memory after a rest.
+async function launch(name, home) {
+  const run = new Running(name, home);
+  try {
+    const startup = await run.waitReady();
+    await sleep(REST_MS);
+    return { startup, memory: pssTree(run.child.pid) };
+  } finally {
+    await run.stop();
+  }
+}
+
+// Control+comma on a program at rest until the centred second window settles.
+async function openSecond(name, home, screen) {
+  const run = new Running(name, home);
+  try {
+    await run.waitReady();
+    await sleep(2000);
+    const w = 700;
+    const h = 760;
+    const r = await runProbe(['key-watch', 'ctrl+comma', Math.floor((screen.width - w) / 2), Math.floor((screen.height - h) / 2), w, h]);
+    if (r.finalMs < 0) throw new Error(`${name}: the second window never showed`);
+    return r.finalMs;
+  } finally {
+    await run.stop();
+  }
+}
+
+// The two programs take turns, so load from elsewhere on the machine and
+// shared library pages mapped by other processes weigh on both alike.
+async function compare(screen, rounds = 3) {
+  const names = ['orvanta', 'blank'];
+  const homes = Object.fromEntries(names.map((n) => [n, newHome()]));
+  const runs = Object.fromEntries(names.map((n) => [n, { startups: [], memories: [], opens: [] }]));
+  try {
+    // The caches the engine keeps in HOME are warm for a user.
+    for (const name of names) await launch(name, homes[name]);
+    for (let i = 0; i < rounds; i++) {
+      for (const name of names) {
+        const r = await launch(name, homes[name]);
+        runs[name].startups.push(r.startup);
+        runs[name].memories.push(r.memory);
+      }
+    }
+    for (let i = 0; i < rounds; i++) {
+      for (const name of names) runs[name].opens.push(await openSecond(name, homes[name], screen));
+    }
+  } finally {
+    for (const home of Object.values(homes)) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+  const summary = (r) => {
+    const memory = [...r.memories].sort((a, b) => a.total - b.total)[r.memories.length >> 1];
+    return { startup: best(r.startups), startups: r.startups, memory, memories: r.memories.map((m) => m.total), settings: best(r.opens), opens: r.opens };
+  };
+  return { ours: summary(runs.orvanta), blank: summary(runs.blank) };
+}
+
+async function drawingLoad(screen) {
+  const home = newHome();
+  const run = new Running('orvanta', home);
+  try {
+    await run.waitReady();
+    await sleep(2000);
+    const r = await runProbe(['strokes', STROKES, RATE, 100, 200, screen.width - 200, screen.height - 300], 900000);
+    return r;
+  } finally {
+    await run.stop();
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+}
+
+const fmt = (v, digits = 0) => v.toFixed(digits).padStart(7);
+const list = (values) => values.map((v) => v.toFixed(0)).join(' / ');
+const screen = screenSize();
+let met = true;
+console.log(`screen ${screen.width}x${screen.height}`);
+if (PARTS.includes('ratios')) {
+  const { ours, blank } = await compare(screen);
+  const parts = (m) => m.parts.map((p) => `${p.name} ${p.mb.toFixed(0)}`).join(', ');
+  const rows = [
+    ['memory at rest, PSS (MB, median of 3)', ours.memory.total, blank.memory.total, GOALS.memory],
+    ['start-up to the page (ms, best of 3)', ours.startup, blank.startup, GOALS.startup],
+    ['second window painted (ms, best of 3)', ours.settings, blank.settings, GOALS.settings],
+  ];
+  console.log(`${'what'.padEnd(40)} orvanta    blank   ratio  goal`);
+  for (const [what, a, b, goal] of rows) {
+    const ratio = a / b;
+    met &&= ratio <= goal;
+    console.log(`${what.padEnd(40)} ${fmt(a)}  ${fmt(b)}   ${ratio.toFixed(2)}  <= ${goal} ${ratio <= goal ? 'met' : 'NOT met'}`);
+  }
+  console.log(`  memory: orvanta ${list(ours.memories)} (${parts(ours.memory)}); blank ${list(blank.memories)} (${parts(blank.memory)})`);
+  console.log(`  start-up: orvanta ${list(ours.startups)}; blank ${list(blank.startups)}`);
+  console.log(`  second window: orvanta ${list(ours.opens)}; blank ${list(blank.opens)}`);
+}
+
+if (PARTS.includes('load') && STROKES > 0) {
+  const load = await drawingLoad(screen);
+  const frames = load.finalAfterMs / (1000 / 60);
+  const loadMet = load.settled && frames <= LOAD_GOAL_FRAMES;
+  met &&= loadMet;
+  console.log(
+    `drawing load: ${load.strokes} strokes, ${load.events} events in ${(load.inputMs / 1000).toFixed(1)} s (${load.ratePerSecond.toFixed(0)}/s); ` +
+      `screen final ${load.finalAfterMs.toFixed(0)} ms after the last event (${frames.toFixed(1)} frames${load.settled ? '' : ', still changing'}); ` +
+      `goal <= ${LOAD_GOAL_FRAMES} frames ${loadMet ? 'met' : 'NOT met'}`,
+  );
+}
+console.log(`goals: ${met ? 'all met' : 'NOT all met'}`);
