@@ -21,6 +21,7 @@ describe('shared chunk rules', () => {
     ['/repo/ui/shared/palette.ts', 'common'],
     ['/repo/ui/shared/icons.tsx', 'common'],
     ['/repo/ui/shared/accelerator.ts', 'common'],
+    ['/repo/ui/shared/toolbarItems.ts', 'common'],
     ['/repo/ui/overlay/App.tsx', null],
     ['/repo/ui/settings/SettingsApp.tsx', null],
     ['/repo/ui/shared/shellish/other.ts', null],

@@ -36,6 +36,7 @@ export const SHARED_CHUNKS: ReadonlyArray<{ name: string; paths: RegExp[] }> = [
       /\/ui\/overlay\/figures\//,
       /\/ui\/shared\/icons/,
       /\/ui\/shared\/accelerator/,
+      /\/ui\/shared\/toolbarItems/,
     ],
   },
 ];
