@@ -93,6 +93,7 @@ Status setup_app() {
     // A folder under the shared temporary directory must be ours alone, or
     // another user could plant or redirect the settings file.
     if (location.is_fallback) settings::set_private_fallback_dir(location.config_dir);
+    settings::remove_leftover_temp_files(location.settings_path);
     copy_legacy_settings(location);
 
     std::shared_ptr<HttpPort> http = create_http_client();

@@ -1,7 +1,10 @@
 #include "settings/file_io.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -70,16 +73,55 @@ fs::path resolve_links(fs::path path) {
 
 std::atomic<unsigned> temp_counter{0};
 
-Result<std::pair<fs::path, int>> create_temp_beside(const fs::path& target) {
+// ".settings.json.<pid>.<n>.tmp" beside the target.
+std::string temp_name(const std::string& target_name, long pid, unsigned n) {
+    return fmt::format(".{}.{}.{}.tmp", target_name, pid, n);
+}
+
+// The pid in a name of ours for `target_name`, or nothing.
+std::optional<long> temp_name_pid(std::string_view name, std::string_view target_name) {
+    const std::string prefix = fmt::format(".{}.", target_name);
+    if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - 4) != ".tmp")
+        return std::nullopt;
+    std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const auto dot = middle.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 19 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1))) return std::nullopt;
+    return std::stol(std::string(middle.substr(0, dot)));
+}
+
+// A descriptor, or the errno of the failure.
+struct TempFile {
+    fs::path path;
+    int fd = -1;
+    int error_number = 0;
+};
+
+TempFile create_temp_beside(const fs::path& target) {
     fs::path dir = target.parent_path();
     const std::string name = target.filename().string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temp = dir / fmt::format(".{}.{}.{}.tmp", name, ::getpid(), temp_counter++);
+        fs::path temp = dir / temp_name(name, static_cast<long>(::getpid()), temp_counter++);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) return std::pair{temp, fd};
-        if (errno != EEXIST) return make_error(os_error_text(errno));
+        if (fd >= 0) return {temp, fd, 0};
+        if (errno != EEXIST) return {{}, -1, errno};
     }
-    return make_error(os_error_text(EEXIST));
+    return {{}, -1, EEXIST};
+}
+
+// Without a temporary file a crash mid-write can tear the file; that is the
+// price of a folder we may not write in, and still better than no save.
+Status write_in_place(const fs::path& target, std::string_view bytes) {
+    Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) return make_error(os_error_text(errno));
+    if (auto st = write_all(fd.get(), bytes); !st) return st;
+    if (::fsync(fd.get()) != 0) return make_error(os_error_text(errno));
+    if (fd.close_checked() != 0) return make_error(os_error_text(errno));
+    return ok_status();
 }
 
 void sync_directory(const fs::path& dir) {
@@ -89,10 +131,20 @@ void sync_directory(const fs::path& dir) {
 
 }  // namespace
 
-Result<std::string> read_whole_file(const fs::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<std::string> read_settings_file(const fs::path& path, std::size_t max_bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return make_error(os_error_text(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+    if (S_ISDIR(st.st_mode)) return make_error(os_error_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return make_error(fmt::format("{} is not a regular file", path.string()));
+    auto too_large = [&] {
+        return make_error(fmt::format("{} is larger than a settings file may be ({} bytes); it was left as it is",
+                                      path.string(), max_bytes));
+    };
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_large();
     std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -101,6 +153,8 @@ Result<std::string> read_whole_file(const fs::path& path) {
             return make_error(os_error_text(errno));
         }
         if (n == 0) break;
+        // The file may grow while we read it.
+        if (text.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
@@ -133,18 +187,28 @@ Status replace_file(const fs::path& path, std::string_view bytes) {
         }
     }
 
-    auto temp = create_temp_beside(target);
-    if (!temp) return make_error(temp.error());
-    // Not a structured binding: clang 14 cannot capture one in the lambda.
-    const fs::path temp_path = temp->first;
-    Fd fd(temp->second);
+    TempFile temp = create_temp_beside(target);
+    if (temp.fd < 0) {
+        if (exists && (temp.error_number == EACCES || temp.error_number == EPERM)) return write_in_place(target, bytes);
+        return make_error(os_error_text(temp.error_number));
+    }
+    const fs::path temp_path = temp.path;
+    Fd fd(temp.fd);
     auto fail = [&](int error_number) -> Status {
         fd.reset();
         ::unlink(temp_path.c_str());
         return make_error(os_error_text(error_number));
     };
 
-    if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return fail(errno);
+    if (exists) {
+        // The rename replaces the inode: carry the owner and group over where
+        // we may (root, or a group we belong to), and the mode after them,
+        // since a change of owner clears set-id bits.
+        if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
+            (void)::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);
+        }
+        if (::fchmod(fd.get(), existing.st_mode & 07777) != 0) return fail(errno);
+    }
     if (auto st = write_all(fd.get(), bytes); !st) {
         fd.reset();
         ::unlink(temp_path.c_str());
@@ -155,6 +219,25 @@ Status replace_file(const fs::path& path, std::string_view bytes) {
     if (::rename(temp_path.c_str(), target.c_str()) != 0) return fail(errno);
     sync_directory(target.parent_path());
     return ok_status();
+}
+
+void remove_leftover_temp_files(const fs::path& path) {
+    const fs::path target = resolve_links(path);
+    const std::string target_name = target.filename().string();
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto pid = temp_name_pid(name, target_name);
+        // A live writer (another of our processes sharing this folder) may
+        // be about to rename its file into place.
+        if (!pid || *pid == static_cast<long>(::getpid()) || *pid <= 0 || ::kill(static_cast<pid_t>(*pid), 0) == 0 ||
+            errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlink(it->path().c_str());
+    }
 }
 
 Status check_private_dir(const fs::path& dir, bool tighten) {

@@ -12,13 +12,25 @@ namespace orvanta::settings::detail {
 // The operating system's description of an errno value.
 std::string os_error_text(int error_number);
 
-Result<std::string> read_whole_file(const std::filesystem::path& path);
+// The whole file, read only when it is a regular file of at most
+// `max_bytes`: a FIFO, a device or a huge file in its place must neither
+// hang the caller nor fill its memory. Opened without blocking and checked
+// on the open descriptor, so nothing can be swapped in between.
+Result<std::string> read_settings_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Writes the bytes to a new file beside the target, flushes it to disk and
 // renames it over the target. A symbolic link at `path` is followed, so the
 // file it points to is replaced and the link stays. The target keeps its
-// permission bits; a new file gets 0666 less the umask.
+// permission bits, and its owner and group where the process may set them;
+// a new file gets 0666 less the umask. When the folder does not let us
+// create the temporary file but the target itself is writable (an
+// administrator's set-up), the target is rewritten in place instead.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that replace_file left beside the target of
+// `path` when a process was killed mid-write: only files of our name
+// pattern, owned by us, whose writing process is gone.
+void remove_leftover_temp_files(const std::filesystem::path& path);
 
 // Fails unless `dir` is a real directory (not a symbolic link) owned by the
 // effective user; with `tighten`, removes group and other permissions.

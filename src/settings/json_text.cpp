@@ -83,6 +83,10 @@ std::string with_position(const std::string& description, std::string_view text,
 }  // namespace
 
 Result<json> parse_settings_text(std::string_view text) {
+    // Measured before parsing, as the argument decoder does: a file nested
+    // past the limit is refused without building it first.
+    const std::size_t too_deep = offset_beyond_depth(text, static_cast<std::size_t>(kMaxNestingDepth));
+    if (too_deep < text.size()) return make_error(with_position("recursion limit exceeded", text, too_deep));
     json value;
     try {
         value = json::parse(text.begin(), text.end());
@@ -92,9 +96,6 @@ Result<json> parse_settings_text(std::string_view text) {
         return make_error(with_position(reader_description(e.what()), text, offset));
     } catch (const json::exception& e) {
         return make_error(reader_description(e.what()));
-    }
-    if (nesting_depth(value, kMaxNestingDepth) > kMaxNestingDepth) {
-        return make_error(with_position("recursion limit exceeded", text, offset_beyond_depth(text, static_cast<std::size_t>(kMaxNestingDepth))));
     }
     return value;
 }

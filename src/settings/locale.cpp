@@ -20,14 +20,18 @@ std::optional<std::string> system_locale(const EnvGetter& env) {
         auto value = env(name.data());
         if (!value || value->empty() || !detail::is_valid_utf8(*value)) continue;
         std::string text = std::move(*value);
-        if (name == "LANGUAGE") text.erase(std::min(text.find(':'), text.size()));
+        if (name == "LANGUAGE") {
+            text.erase(std::min(text.find(':'), text.size()));
+            // A list starting with ":" has no first entry to take; the next
+            // variable may name the locale.
+            if (text.empty()) continue;
+        }
+        // A set variable is taken even when nothing is left of it after the
+        // cut: LC_ALL=".UTF-8" names the empty locale.
         text.erase(std::min(text.find_first_of(".@"), text.size()));
         for (char& c : text) {
             if (c == '_') c = '-';
         }
-        // A list starting with ":" or a bare ".UTF-8" names no language; the
-        // next variable may.
-        if (text.empty()) continue;
         return text;
     }
     return std::nullopt;

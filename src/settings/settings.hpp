@@ -14,6 +14,7 @@
 //                                                        the written doc; change's error
 //                                                        aborts without writing
 //     Status save_settings(path, patch)                  load, normalise the patch, write
+//     void   remove_leftover_temp_files(path)            temporary files of killed writes
 //   Normalisation (pure):
 //     uint32_t max_stroke_width_bound(doc)               W, from the document before a patch
 //     void   normalize_settings(doc, patch, W)
@@ -34,6 +35,7 @@
 // toolbar items, the screenshot folder) use update_settings, so that no other
 // load or write of this process comes between their read and their write.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +71,9 @@ inline constexpr std::string_view kFallbackDirName = "orvanta";
 // stores nests beyond three levels, and the reader and writer recurse.
 inline constexpr int kMaxNestingDepth = 128;
 
+// A settings file holds a few kilobytes; a larger one is refused unread.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+
 // ---- document and file ------------------------------------------------------
 
 json default_settings();
@@ -82,6 +87,10 @@ Result<json> reset_settings_to_defaults(const std::filesystem::path& path);
 
 using SettingsChange = std::function<Status(json& document)>;
 Result<json> update_settings(const std::filesystem::path& path, const SettingsChange& change);
+
+// Removes the temporary files that writes interrupted by a kill left beside
+// the settings file; call at start-up.
+void remove_leftover_temp_files(const std::filesystem::path& path);
 
 // The text written to settings.json: two-space indent, keys in byte order,
 // no final newline, invalid UTF-8 replaced.

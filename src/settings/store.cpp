@@ -49,7 +49,7 @@ Result<json> load_unlocked(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return document;
 
-    auto text = detail::read_whole_file(path);
+    auto text = detail::read_settings_file(path, kMaxSettingsFileBytes);
     if (!text) return make_error(text.error());
     if (!detail::is_valid_utf8(*text)) return make_error("stream did not contain valid UTF-8");
     auto parsed = detail::parse_settings_text(*text);
@@ -121,6 +121,11 @@ Status save_settings(const fs::path& path, json patch) {
     });
     if (!written) return make_error(written.error());
     return ok_status();
+}
+
+void remove_leftover_temp_files(const fs::path& path) {
+    std::lock_guard guard(file_lock());
+    detail::remove_leftover_temp_files(path);
 }
 
 void set_private_fallback_dir(std::optional<fs::path> dir) {

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"InvalidUtf8Skipped", {{"LC_ALL", "de_DE\xff"}, {"LANG", "ru_RU.KOI8-R"}},
                    "ru-RU"},
         LocaleCase{"EmptyFirstListEntrySkipped", {{"LANGUAGE", ":fr"}, {"LANG", "it_IT"}}, "it-IT"},
-        LocaleCase{"NothingBeforeCodesetSkipped", {{"LC_ALL", ".UTF-8"}}, std::nullopt},
+        LocaleCase{"NothingBeforeCodesetIsTheEmptyLocale", {{"LC_ALL", ".UTF-8"}, {"LANG", "de_DE"}}, ""},
+        LocaleCase{"NothingBeforeModifierIsTheEmptyLocale", {{"LANGUAGE", "@euro:fr"}, {"LANG", "de_DE"}}, ""},
         LocaleCase{"UnderscoresAll", {{"LANG", "zh_Hant_TW"}}, "zh-Hant-TW"}),
     [](const auto& info) { return std::string(info.param.name); });
 
