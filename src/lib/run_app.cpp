@@ -62,10 +62,18 @@ std::shared_ptr<const context::ApplicationContext> build_context() {
 
     // A second launch hands over to the running instance before anything of
     // its own exists, and ends there.
-    if (hand_over_to_running_instance()) {
+    switch (hand_over_to_running_instance()) {
+    case SingleInstance::Claim::handed_over:
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(0);
+    case SingleInstance::Claim::failed:
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    case SingleInstance::Claim::first:
+    case SingleInstance::Claim::no_bus:
+        break;
     }
     serve_single_instance();
 

@@ -42,10 +42,35 @@ std::string take_error(GError* error) {
     return text;
 }
 
+// D-Bus strings must be UTF-8. A file name in another encoding is converted
+// as GLib's file-name settings say; other stray bytes become U+FFFD.
+std::string as_utf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gsize written = 0;
+    if (gchar* converted = g_filename_to_utf8(text.data(), static_cast<gssize>(text.size()), nullptr, &written, nullptr)) {
+        std::string out(converted, written);
+        g_free(converted);
+        if (out.find('\0') == std::string::npos) return out;
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string out = valid;
+    g_free(valid);
+    return out;
+}
+
+// The owner went away between our request and our call: the name may be
+// free for us now.
+bool owner_vanished(const GError* error) {
+    return error && error->domain == G_DBUS_ERROR &&
+           (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+}
+
 }  // namespace
 
 struct SingleInstance::Impl {
     SecondInstanceCallback callback;
+    std::chrono::milliseconds timeout{kHandOverTimeout};
+    std::string failure;
     GDBusConnection* connection = nullptr;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
@@ -127,16 +152,29 @@ struct SingleInstance::Impl {
         return answer;
     }
 
-    Status call_owner(const std::vector<std::string>& args, const std::string& cwd) {
+    // Ok, or the error; `vanished` tells whether the owner was gone.
+    Status call_owner(const std::vector<std::string>& args, const std::string& cwd, bool& vanished) {
+        std::vector<std::string> texts;
+        for (const auto& a : args) texts.push_back(as_utf8(a));
         std::vector<const gchar*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
+        for (const auto& a : texts) argv.push_back(a.c_str());
         argv.push_back(nullptr);
+        const std::string directory = as_utf8(cwd);
         GError* error = nullptr;
+        // The running instance answers at once, before it shows anything; an
+        // owner that takes longer, or answers something else, is not one.
         GVariant* reply = g_dbus_connection_call_sync(
             connection, kSingleInstanceBusName, kSingleInstanceObjectPath, kSingleInstanceInterface,
-            "ExecuteCallback", g_variant_new("(^ass)", argv.data(), cwd.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-            -1, nullptr, &error);
-        if (!reply) return make_error(take_error(error));
+            "ExecuteCallback", g_variant_new("(^ass)", argv.data(), directory.c_str()), G_VARIANT_TYPE_UNIT,
+            G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(timeout.count()), nullptr, &error);
+        vanished = owner_vanished(error);
+        if (!reply) {
+            if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_TIMED_OUT) {
+                g_error_free(error);
+                return make_error(fmt::format("no answer within {} ms", timeout.count()));
+            }
+            return make_error(take_error(error));
+        }
         g_variant_unref(reply);
         return ok_status();
     }
@@ -169,16 +207,20 @@ struct SingleInstance::Impl {
     }
 };
 
-SingleInstance::SingleInstance(SecondInstanceCallback callback) : impl_(std::make_unique<Impl>()) {
+SingleInstance::SingleInstance(SecondInstanceCallback callback, std::chrono::milliseconds timeout)
+    : impl_(std::make_unique<Impl>()) {
     impl_->callback = std::move(callback);
+    impl_->timeout = timeout;
 }
+
+const std::string& SingleInstance::failure() const { return impl_->failure; }
 
 SingleInstance::~SingleInstance() { impl_->close(); }
 
 SingleInstance::Claim SingleInstance::claim(const std::vector<std::string>& args, const std::string& cwd) {
+    impl_->failure.clear();
     if (!impl_->connection && !impl_->connect()) return Claim::no_bus;
     if (!impl_->context) impl_->context = g_main_context_new();
-    std::string last_error;
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
         if (!impl_->registration && !impl_->export_object()) return Claim::no_bus;
         auto answer = impl_->request_name();
@@ -189,15 +231,15 @@ SingleInstance::Claim SingleInstance::claim(const std::vector<std::string>& args
         }
         impl_->unexport_object();
         if (*answer != kExists) return Claim::no_bus;
-        Status told = impl_->call_owner(args, cwd);
+        bool vanished = false;
+        Status told = impl_->call_owner(args, cwd, vanished);
         if (told.ok()) return Claim::handed_over;
-        last_error = told.error();
+        impl_->failure = told.error();
+        if (!vanished) break;
     }
-    // The name stays taken by a process that does not answer; starting a
-    // second overlay beside it would be worse than ending.
-    std::fprintf(stderr, "[Orvanta] the running instance did not answer: %s\n", last_error.c_str());
-    std::fflush(stderr);
-    return Claim::handed_over;
+    // Starting a second overlay beside whoever holds the name would be worse
+    // than ending; ending quietly would hide that nothing was shown.
+    return Claim::failed;
 }
 
 void SingleInstance::serve() {
@@ -252,8 +294,14 @@ std::string current_directory() {
 
 }  // namespace
 
-bool hand_over_to_running_instance() {
-    return program_instance().claim(own_arguments(), current_directory()) == SingleInstance::Claim::handed_over;
+SingleInstance::Claim hand_over_to_running_instance() {
+    SingleInstance& instance = program_instance();
+    SingleInstance::Claim claim = instance.claim(own_arguments(), current_directory());
+    if (claim == SingleInstance::Claim::failed) {
+        std::fprintf(stderr, "[Orvanta] could not hand over to the running instance: %s\n", instance.failure().c_str());
+        std::fflush(stderr);
+    }
+    return claim;
 }
 
 void serve_single_instance() { program_instance().serve(); }

@@ -3,6 +3,7 @@
 // D-Bus session bus; a later launch finds it taken, hands its argument list
 // and working directory to the owner ("ExecuteCallback" of the interface
 // "org.SingleInstance.DBus") and ends.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ inline constexpr const char* kSingleInstanceBusName = "br.kelbrin.orvanta.Single
 inline constexpr const char* kSingleInstanceObjectPath = "/br/kelbrin/orvanta/SingleInstance";
 inline constexpr const char* kSingleInstanceInterface = "org.SingleInstance.DBus";
 
+// How long a second launch waits for the running instance's answer.
+inline constexpr std::chrono::milliseconds kHandOverTimeout{5000};
+
 // Runs on the instance's own bus thread.
 using SecondInstanceCallback = std::function<void(std::vector<std::string> args, std::string cwd)>;
 
@@ -26,15 +30,20 @@ public:
         first,       // this process owns the name now
         handed_over, // another process owns it and was told
         no_bus,      // no session bus: nothing to coordinate with
+        failed,      // another process owns it but did not take the hand-over
     };
 
-    explicit SingleInstance(SecondInstanceCallback callback);
+    explicit SingleInstance(SecondInstanceCallback callback, std::chrono::milliseconds timeout = kHandOverTimeout);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // On its own connection, so two objects in one process see each other.
+    // Arguments and folder travel as UTF-8: bytes that are not are converted
+    // from the file-name encoding, or replaced.
     Claim claim(const std::vector<std::string>& args, const std::string& cwd);
+    // Why the last claim failed.
+    const std::string& failure() const;
     // Starts the bus thread that answers later launches; calls that came in
     // after claim() are answered then.
     void serve();
@@ -48,10 +57,11 @@ private:
 void on_second_instance(WindowHost& windows, AppState* state, const std::vector<std::string>& args,
                         const std::string& cwd);
 
-// Call before any window exists. True: another instance runs and was told;
-// the caller ends with exit code 0. False: go on starting, then call
-// serve_single_instance().
-bool hand_over_to_running_instance();
+// Call before any window exists. handed_over: another instance runs and was
+// told; the caller ends with exit code 0. failed: the owner of the name did
+// not take it (the reason is on standard error); the caller ends with a
+// failure code. Otherwise go on starting, then call serve_single_instance().
+SingleInstance::Claim hand_over_to_running_instance();
 void serve_single_instance();
 
 }  // namespace orvanta

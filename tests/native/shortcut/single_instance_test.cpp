@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "tray/tray_fakes.hpp"
 
@@ -40,6 +44,11 @@ private:
     std::condition_variable changed_;
     std::vector<Handover> received_;
 };
+
+std::optional<Handover> first_or_nothing(const std::vector<Handover>& received) {
+    if (received.empty()) return std::nullopt;
+    return received.front();
+}
 
 class SingleInstanceBus : public ::testing::Test {
 protected:
@@ -91,6 +100,140 @@ TEST_F(SingleInstanceBus, TheNameIsFreeAgainOnceTheFirstInstanceIsGone) {
     Inbox inbox;
     SingleInstance next(inbox.callback());
     EXPECT_EQ(next.claim({}, "/"), SingleInstance::Claim::first);
+}
+
+// Bytes that are not UTF-8 (a file name in another encoding) must not reach
+// a D-Bus string as they are: GLib refuses them with a critical warning and
+// sends nothing.
+TEST_F(SingleInstanceBus, ArgumentsAndFolderThatAreNotUtf8ArriveAsValidText) {
+    Inbox inbox;
+    SingleInstance first(inbox.callback());
+    ASSERT_EQ(first.claim({"orvanta"}, "/"), SingleInstance::Claim::first);
+    first.serve();
+
+    int warnings = 0;
+    const guint handler = g_log_set_handler(
+        "GLib", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &warnings);
+    SingleInstance second(nullptr);
+    EXPECT_EQ(second.claim({"orvanta", "caf\xe9", "ok"}, "/tmp/\xff\xfe"), SingleInstance::Claim::handed_over);
+    g_log_remove_handler("GLib", handler);
+    EXPECT_EQ(warnings, 0);
+
+    auto received = first_or_nothing(inbox.wait_for(1));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->args, (std::vector<std::string>{"orvanta", "caf\xef\xbf\xbd", "ok"}));
+    EXPECT_EQ(received->cwd, "/tmp/\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// Someone else holds the name: a second launch must neither wait for it
+// without end nor take its word as a hand-over.
+class Impostor {
+public:
+    enum class Behaviour { errors, answers_something_else, never_answers, has_no_object };
+
+    explicit Impostor(Behaviour behaviour) : behaviour_(behaviour) {
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        context_ = g_main_context_new();
+        loop_ = g_main_loop_new(context_, FALSE);
+        if (behaviour != Behaviour::has_no_object) {
+            static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
+            const std::string answer = behaviour == Behaviour::answers_something_else ? "<arg type='s' direction='out'/>" : "";
+            const std::string xml =
+                "<node><interface name='org.SingleInstance.DBus'><method name='ExecuteCallback'>"
+                "<arg type='as' direction='in'/><arg type='s' direction='in'/>" + answer + "</method></interface></node>";
+            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
+            g_main_context_push_thread_default(context_);
+            g_dbus_connection_register_object(connection_, kSingleInstanceObjectPath, node->interfaces[0], &vtable,
+                                              this, nullptr, nullptr);
+            g_main_context_pop_thread_default(context_);
+            g_dbus_node_info_unref(node);
+        }
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", kSingleInstanceBusName, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr, nullptr);
+        guint32 answer = 0;
+        if (reply) {
+            g_variant_get(reply, "(u)", &answer);
+            g_variant_unref(reply);
+        }
+        owns_ = answer == 1;
+        thread_ = std::thread([this] {
+            g_main_context_push_thread_default(context_);
+            g_main_loop_run(loop_);
+            g_main_context_pop_thread_default(context_);
+        });
+    }
+    ~Impostor() {
+        g_main_context_invoke(
+            context_,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
+        thread_.join();
+        for (GDBusMethodInvocation* held : held_) g_object_unref(held);
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
+        g_main_loop_unref(loop_);
+        g_main_context_unref(context_);
+    }
+    bool owns_name() const { return owns_; }
+
+private:
+    static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                        GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<Impostor*>(data);
+        switch (self->behaviour_) {
+        case Behaviour::errors:
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.example.Error.Busy", "busy");
+            break;
+        case Behaviour::answers_something_else:
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", "hello"));
+            break;
+        default:
+            self->held_.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(invocation)));
+            break;
+        }
+    }
+
+    Behaviour behaviour_;
+    GDBusConnection* connection_ = nullptr;
+    GMainContext* context_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    std::thread thread_;
+    std::vector<GDBusMethodInvocation*> held_;
+    bool owns_ = false;
+};
+
+TEST_F(SingleInstanceBus, AnOwnerThatDoesNotTakeTheHandOverIsAFailureWithinTheTimeLimit) {
+    using B = Impostor::Behaviour;
+    const struct {
+        B behaviour;
+        const char* reason;
+    } cases[] = {
+        {B::errors, "busy"},
+        {B::answers_something_else, "(s)"},
+        {B::never_answers, "no answer within 1000 ms"},
+        {B::has_no_object, "/br/kelbrin/orvanta/SingleInstance"},
+    };
+    for (const auto& c : cases) {
+        Impostor impostor(c.behaviour);
+        ASSERT_TRUE(impostor.owns_name());
+        SingleInstance second(nullptr, 1000ms);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(second.claim({"orvanta"}, "/"), SingleInstance::Claim::failed) << c.reason;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << c.reason;
+        EXPECT_NE(second.failure().find(c.reason), std::string::npos) << second.failure();
+    }
 }
 
 TEST(SingleInstanceNoBus, WithoutASessionBusTheProgramJustStarts) {
