@@ -24,7 +24,7 @@ public:
         if (depth_ == 0) return false;
         if (depth_ == 1 && expecting_version_) {
             expecting_version_ = false;
-            if (version) return false;
+            if (version || value.size() > kMaxVersionTextBytes) return false;
             version = value;
         }
         return true;
@@ -85,7 +85,7 @@ std::optional<std::string> parse_latest_version_response(std::string_view body) 
 }
 
 std::optional<std::string> fetch_latest_version(HttpPort& http, std::string_view api_base_url) {
-    auto response = http.get(version_request_url(api_base_url), kVersionRequestTimeouts);
+    auto response = http.get(version_request_url(api_base_url), kVersionRequestLimits);
     if (!response) return std::nullopt;
     if (response->status < 200 || response->status > 299) return std::nullopt;
     return parse_latest_version_response(response->body);

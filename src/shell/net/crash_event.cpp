@@ -78,9 +78,12 @@ EnvelopeRequest make_envelope_request(const Dsn& dsn, std::string body) {
         std::move(body)};
 }
 
+// Only the status of the ingest's answer matters; its body is never read.
+constexpr std::size_t kAnswerBodyLimit = 64 * 1024;
+
 EnvelopeTransport curl_envelope_transport(std::chrono::milliseconds connect, std::chrono::milliseconds total) {
     return [connect, total](const EnvelopeRequest& request) -> Result<long> {
-        auto response = http_post(request.url, request.headers, request.body, HttpTimeouts{connect, total});
+        auto response = http_post(request.url, request.headers, request.body, HttpLimits{connect, total, kAnswerBodyLimit});
         if (!response) return make_error(response.error());
         return response->status;
     };

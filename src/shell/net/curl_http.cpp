@@ -10,12 +10,24 @@
 namespace orvanta::net {
 namespace {
 
+struct BodySink {
+    std::string body;
+    std::size_t limit = 0;  // 0: none
+    bool exceeded = false;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    try {
-        static_cast<std::string*>(target)->append(data, size * count);
-        return size * count;
-    } catch (const std::bad_alloc&) {
+    auto* sink = static_cast<BodySink*>(target);
+    const std::size_t bytes = size * count;
+    if (sink->limit != 0 && sink->body.size() + bytes > sink->limit) {
+        sink->exceeded = true;
         return 0;  // curl ends the transfer with a write error
+    }
+    try {
+        sink->body.append(data, bytes);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
 }
 
@@ -28,15 +40,16 @@ struct EasyHandle {
     }
 };
 
-Result<HttpResponse> perform(EasyHandle& easy, const std::string& url, const HttpTimeouts& timeouts) {
+Result<HttpResponse> perform(EasyHandle& easy, const std::string& url, const HttpLimits& limits) {
     CURL* curl = easy.handle;
-    HttpResponse response;
+    BodySink sink;
+    sink.limit = limits.max_body_bytes;
     char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // Timeouts must not be signalled with SIGALRM on worker threads.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
     // A base URL from the environment must not turn into file:// or another
     // of curl's many schemes.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -44,16 +57,24 @@ Result<HttpResponse> perform(EasyHandle& easy, const std::string& url, const Htt
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // An announced length over the limit is refused before any body arrives.
+    if (limits.max_body_bytes != 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     if (easy.headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (sink.exceeded || code == CURLE_FILESIZE_EXCEEDED) {
+        return make_error(fmt::format("the answer is larger than {} bytes", limits.max_body_bytes));
+    }
     if (code != CURLE_OK) {
         return make_error(message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code)));
     }
+    HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(sink.body);
     return response;
 }
 
@@ -97,16 +118,16 @@ Result<std::shared_ptr<CurlHttpClient>> CurlHttpClient::create() {
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url, const HttpTimeouts& timeouts) {
+Result<HttpResponse> CurlHttpClient::get(const std::string& url, const HttpLimits& limits) {
     EasyHandle easy;
     if (easy.handle == nullptr) return make_error("curl_easy_init failed");
     curl_easy_setopt(easy.handle, CURLOPT_SHARE, shared_->share);
     curl_easy_setopt(easy.handle, CURLOPT_HTTPGET, 1L);
-    return perform(easy, url, timeouts);
+    return perform(easy, url, limits);
 }
 
 Result<HttpResponse> http_post(const std::string& url, const std::vector<std::string>& headers,
-                               const std::string& body, const HttpTimeouts& timeouts) {
+                               const std::string& body, const HttpLimits& limits) {
     EasyHandle easy;
     if (easy.handle == nullptr) return make_error("curl_easy_init failed");
     for (const auto& header : headers) {
@@ -117,7 +138,7 @@ Result<HttpResponse> http_post(const std::string& url, const std::vector<std::st
     curl_easy_setopt(easy.handle, CURLOPT_POST, 1L);
     curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    return perform(easy, url, timeouts);
+    return perform(easy, url, limits);
 }
 
 }  // namespace orvanta::net

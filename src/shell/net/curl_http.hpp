@@ -22,7 +22,7 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    Result<HttpResponse> get(const std::string& url, const HttpTimeouts& timeouts) override;
+    Result<HttpResponse> get(const std::string& url, const HttpLimits& limits) override;
 
     struct Shared;
 
@@ -34,6 +34,6 @@ private:
 // A single POST without any shared state; usable when the process is about
 // to end and nothing else may be relied on.
 Result<HttpResponse> http_post(const std::string& url, const std::vector<std::string>& headers,
-                               const std::string& body, const HttpTimeouts& timeouts);
+                               const std::string& body, const HttpLimits& limits);
 
 }  // namespace orvanta::net

@@ -46,8 +46,8 @@ TEST(CheckForUpdatesCommand, AnswersWhatTheServiceSaid) {
         EXPECT_TRUE(check(app)->resolved_with(c.reply)) << c.reply;
         ASSERT_EQ(http->urls, (std::vector<std::string>{"http://127.0.0.1:9/api/app/version"}));
         // A stalled service must not hold the answer for ever.
-        EXPECT_EQ(http->last_timeouts.connect, std::chrono::seconds(5));
-        EXPECT_EQ(http->last_timeouts.total, std::chrono::seconds(15));
+        EXPECT_EQ(http->last_limits.connect, std::chrono::seconds(5));
+        EXPECT_EQ(http->last_limits.total, std::chrono::seconds(15));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "loopback_server.hpp"
+#include "update_check/update_check.hpp"
 #include "net_test_env.hpp"
 
 namespace orvanta::net {
@@ -12,7 +13,7 @@ namespace {
 using orvanta::testing::LoopbackServer;
 using ::testing::HasSubstr;
 
-constexpr HttpTimeouts kShort{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
+constexpr HttpLimits kShort{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
 
 class CurlHttp : public ::testing::Test {
 protected:
@@ -53,6 +54,51 @@ TEST_F(CurlHttp, StalledServerIsCutOffByTheTotalTimeout) {
         client()->get(server.origin() + "/slow", {std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
     ASSERT_FALSE(response.ok());
     EXPECT_THAT(response.error(), HasSubstr("timed out"));
+}
+
+TEST_F(CurlHttp, AnAnswerOverTheBodyLimitIsAnError) {
+    const HttpLimits limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(10000), 64 * 1024};
+    const auto http = client();
+    LoopbackServer at_limit({200, std::string(64 * 1024, 'x')});
+    const auto fits = http->get(at_limit.origin() + "/", limits);
+    ASSERT_TRUE(fits.ok()) << fits.error();
+    EXPECT_EQ(fits->body.size(), 64u * 1024);
+
+    LoopbackServer announced({200, std::string(64 * 1024 + 1, 'x')});
+    const auto too_long = http->get(announced.origin() + "/", limits);
+    ASSERT_FALSE(too_long.ok());
+    EXPECT_EQ(too_long.error(), "the answer is larger than 65536 bytes");
+
+    // Without a length, the transfer stops as soon as the limit is passed,
+    // long before the total time limit.
+    LoopbackServer endless({200, std::string(4096, 'x'), false, true});
+    const auto started = std::chrono::steady_clock::now();
+    const auto streamed = http->get(endless.origin() + "/", limits);
+    ASSERT_FALSE(streamed.ok());
+    EXPECT_EQ(streamed.error(), "the answer is larger than 65536 bytes");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// The start-up check and check_for_updates share the version request: a
+// loopback service whose answer is far larger than a version answer is no
+// answer for either.
+TEST_F(CurlHttp, AHugeVersionAnswerIsNoAnswer) {
+    const std::string huge = R"({"appVersion":"9.0.0","pad":")" + std::string(1024 * 1024, 'x') + "\"}";
+    LoopbackServer service({200, huge});
+    const auto http = client();
+    EXPECT_EQ(update_check::check_for_updates_answer(http.get(), service.origin(), "1.1.101"),
+              (nlohmann::json{{"currentVersion", "1.1.101"}, {"status", "unavailable"}}));
+
+    AppState state;
+    state.http_client = http;
+    state.api_base_url = service.origin();
+    int announced = 0, broadcasts = 0;
+    update_check::startup_checks({[](std::chrono::milliseconds) {}, [&] { return &state; },
+                                  [&](const nlohmann::json&) { ++announced; }, [&] { ++broadcasts; }},
+                                 "1.1.101");
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(broadcasts, 1);
+    EXPECT_EQ(service.requests().size(), 2u);
 }
 
 TEST_F(CurlHttp, OnlyHttpAndHttpsAreFetched) {

@@ -33,6 +33,9 @@ public:
         int status = 200;
         std::string body;
         bool stall = false;
+        // No length given: `body` is sent again and again until the client
+        // goes away.
+        bool endless = false;
     };
 
     explicit LoopbackServer(Reply reply) : reply_(std::move(reply)) {
@@ -118,6 +121,12 @@ private:
         record(data.substr(0, header_end), data.substr(header_end + 4, content_length));
         if (reply_.stall) {
             while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        if (reply_.endless) {
+            const std::string head = fmt::format("HTTP/1.1 {} Answer\r\nConnection: close\r\n\r\n", reply_.status);
+            bool open = ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+            while (open && !stop_) open = ::send(connection, reply_.body.data(), reply_.body.size(), MSG_NOSIGNAL) > 0;
             return;
         }
         const std::string response = fmt::format("HTTP/1.1 {} Answer\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",

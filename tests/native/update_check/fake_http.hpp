@@ -12,15 +12,15 @@ class FakeHttp final : public HttpPort {
 public:
     explicit FakeHttp(Result<HttpResponse> answer) : answer_(std::move(answer)) {}
 
-    Result<HttpResponse> get(const std::string& url, const HttpTimeouts& timeouts) override {
+    Result<HttpResponse> get(const std::string& url, const HttpLimits& limits) override {
         std::lock_guard lock(mutex_);
         urls.push_back(url);
-        last_timeouts = timeouts;
+        last_limits = limits;
         return answer_;
     }
 
     std::vector<std::string> urls;
-    HttpTimeouts last_timeouts;
+    HttpLimits last_limits;
 
 private:
     std::mutex mutex_;

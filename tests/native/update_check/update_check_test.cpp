@@ -47,6 +47,10 @@ TEST(LatestVersionResponse, ReadsAppVersionFromAnObject) {
         {"{\"appVersion\":\"\xFF\"}", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_latest_version_response(c.body), c.version) << c.body;
+    // No version of ours is that long; a huge text must not travel on.
+    const std::string longest(kMaxVersionTextBytes, '1');
+    EXPECT_EQ(parse_latest_version_response(R"({"appVersion":")" + longest + "\"}"), longest);
+    EXPECT_EQ(parse_latest_version_response(R"({"appVersion":")" + longest + "1\"}"), std::nullopt);
 }
 
 TEST(FetchLatestVersion, AsksTheServiceWithBoundedTimeouts) {
@@ -54,8 +58,9 @@ TEST(FetchLatestVersion, AsksTheServiceWithBoundedTimeouts) {
     EXPECT_EQ(fetch_latest_version(http, kBase), "1.2.0");
     ASSERT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(http.urls[0], "http://127.0.0.1:9/api/app/version");
-    EXPECT_EQ(http.last_timeouts.connect, std::chrono::seconds(5));
-    EXPECT_EQ(http.last_timeouts.total, std::chrono::seconds(15));
+    EXPECT_EQ(http.last_limits.connect, std::chrono::seconds(5));
+    EXPECT_EQ(http.last_limits.total, std::chrono::seconds(15));
+    EXPECT_EQ(http.last_limits.max_body_bytes, 64u * 1024);
 }
 
 TEST(FetchLatestVersion, OnlyA2xxAnswerCounts) {
