@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "util/crash_dsn.hpp"
+
 namespace orvanta::context {
 namespace {
 
@@ -23,20 +25,6 @@ std::string join_policy(const std::vector<CspDirective>& directives, std::span<c
     }
     return out;
 }
-
-bool is_host_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
-bool is_digits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -62,43 +50,9 @@ std::string ContentSecurityPolicy::text_with_script_hashes(std::span<const std::
 
 Result<std::string> crash_ingest_origin(std::string_view dsn) {
     if (dsn.empty()) return std::string();
-    auto malformed = [&](std::string_view why) { return make_error(fmt::format("malformed crash-report DSN ({}): {}", why, dsn)); };
-
-    const auto scheme_end = dsn.find("://");
-    if (scheme_end == std::string_view::npos || scheme_end == 0) return malformed("no scheme");
-    const std::string_view scheme = dsn.substr(0, scheme_end);
-    if (scheme != "https" && scheme != "http") return malformed("scheme is not http or https");
-
-    const std::string_view rest = dsn.substr(scheme_end + 3);
-    const auto path_start = rest.find('/');
-    if (path_start == std::string_view::npos) return malformed("no project id");
-    const std::string_view authority = rest.substr(0, path_start);
-    const std::string_view path = rest.substr(path_start + 1);
-    const auto last_slash = path.rfind('/');
-    const std::string_view project = last_slash == std::string_view::npos ? path : path.substr(last_slash + 1);
-    if (project.empty()) return malformed("no project id");
-
-    const auto at = authority.rfind('@');
-    if (at == std::string_view::npos || at == 0) return malformed("no public key");
-    std::string_view host_port = authority.substr(at + 1);
-    std::string_view port;
-    if (const auto colon = host_port.find(':'); colon != std::string_view::npos) {
-        port = host_port.substr(colon + 1);
-        host_port = host_port.substr(0, colon);
-        if (!is_digits(port)) return malformed("bad port");
-    }
-    if (host_port.empty()) return malformed("no host");
-    std::string origin = "https://";
-    for (char c : host_port) {
-        // The origin goes into a response header: nothing but host characters.
-        if (!is_host_char(c)) return malformed("bad host");
-        origin += lower(c);
-    }
-    if (!port.empty()) {
-        origin += ':';
-        origin += port;
-    }
-    return origin;
+    auto parsed = parse_dsn(dsn);
+    if (!parsed) return make_error(parsed.error());
+    return orvanta::crash_ingest_origin(*parsed);
 }
 
 }  // namespace orvanta::context

@@ -33,8 +33,8 @@ private:
     std::vector<CspDirective> directives_;
 };
 
-// "https://host[:port]" of a crash-report DSN
-// ("scheme://public_key[:secret]@host[:port]/[path/]project_id"); empty for an
+// "scheme://host[:port]" of a crash-report DSN, read by the parser the native
+// sender uses, so the pages may post where the program does; empty for an
 // empty DSN, an error for a malformed one.
 Result<std::string> crash_ingest_origin(std::string_view dsn);
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/net/dsn.hpp"
+#include "util/crash_dsn.hpp"
 #include "util/result.hpp"
 
 namespace orvanta::net {

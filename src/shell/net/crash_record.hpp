@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "shell/net/crash_event.hpp"
-#include "shell/net/dsn.hpp"
+#include "util/crash_dsn.hpp"
 #include "util/result.hpp"
 
 namespace orvanta::net {

@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 #include "shell/net/crash_record.hpp"
-#include "shell/net/dsn.hpp"
+#include "util/crash_dsn.hpp"
 
 #ifndef ORVANTA_CRASH_DSN
 #error "ORVANTA_CRASH_DSN must be set by the build"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "context/application_context.hpp"
+#include "util/crash_dsn.hpp"
 
 namespace orvanta::context {
 namespace {
@@ -46,12 +49,18 @@ TEST(CrashIngestOriginTest, HostOfTheDsnAsHttpsOrigin) {
         {"https://abc:secret@Reports.Example.COM/7", "https://reports.example.com"},
         {"https://key@reports.example:8443/7", "https://reports.example:8443"},
         {"https://key@reports.example/sub/path/7", "https://reports.example"},
-        {"http://key@localhost:9000/1", "https://localhost:9000"},
+        // The pages post where the address says, as the native sender does.
+        {"http://key@localhost:9000/1", "http://localhost:9000"},
     };
     for (const auto& c : cases) {
         auto origin = crash_ingest_origin(c.dsn);
         ASSERT_TRUE(origin.ok()) << c.dsn << ": " << origin.error();
         EXPECT_EQ(*origin, c.origin) << c.dsn;
+        if (c.dsn.empty()) continue;
+        // The policy lets the pages reach where the native sender posts.
+        std::string envelope = parse_dsn(c.dsn)->envelope_url();
+        for (char& ch : envelope) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(envelope.rfind(std::string(c.origin) + "/", 0), 0u) << envelope;
     }
 }
 
@@ -60,10 +69,10 @@ TEST(CrashIngestOriginTest, MalformedDsnIsAnError) {
                                  "https://@reports.example/1", "https://key@/1", "https://key@reports.example",
                                  "https://key@reports.example/", "https://key@reports.example:/1",
                                  "https://key@reports.example:80a/1", "https://key@evil.example; script-src *;/1",
-                                 "https://key@a b/1", "https://key@host\"/1"}) {
+                                 "https://key@a b/1", "https://key@host\"/1", "https://key@[::1]/1"}) {
         auto origin = crash_ingest_origin(dsn);
         ASSERT_FALSE(origin.ok()) << dsn;
-        EXPECT_NE(origin.error().find("malformed crash-report DSN"), std::string::npos);
+        EXPECT_EQ(origin.error(), parse_dsn(dsn).error()) << "the sender refuses it alike";
     }
 }
 

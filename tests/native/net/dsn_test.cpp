@@ -1,9 +1,9 @@
-#include "shell/net/dsn.hpp"
+#include "util/crash_dsn.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace orvanta::net {
+namespace orvanta {
 namespace {
 
 TEST(ParseDsn, SplitsWellFormedAddresses) {
@@ -24,7 +24,6 @@ TEST(ParseDsn, SplitsWellFormedAddresses) {
          "http://127.0.0.1:9000/api/7/envelope/"},
         {"https://pub:sec@example.com/sub/dir/99", "pub", "sec", "example.com", "", "/sub/dir/", "99",
          "https://example.com/sub/dir/api/99/envelope/"},
-        {"http://k@[::1]:8080/5", "k", "", "[::1]", "8080", "/", "5", "http://[::1]:8080/api/5/envelope/"},
     };
     for (const auto& c : cases) {
         const auto dsn = parse_dsn(c.text);
@@ -62,6 +61,7 @@ TEST(ParseDsn, RejectsMalformedAddresses) {
         "https://k@y@example.com/42",
         "https://key@[::1/42",
         "https://key@[zz]/42",
+        "http://k@[::1]:8080/5",           // no policy source can name it
     };
     for (const char* text : cases) {
         const auto dsn = parse_dsn(text);
@@ -83,4 +83,4 @@ TEST(ParseDsn, AuthHeaderNamesKeyAndClient) {
 }
 
 }  // namespace
-}  // namespace orvanta::net
+}  // namespace orvanta
