@@ -18,8 +18,14 @@ bool is_openable_url_scheme(std::string_view lower_case_scheme);
 
 using UrlLauncher = std::function<Status(const std::string& url)>;
 
-// Checks the scheme, then hands the text unchanged to `launch`; a refused URL
-// never reaches it.
+// A mailto: link without the header fields that make some mail programs
+// attach a local file to the new message ("attach", "attachment", in any
+// case or percent-encoding); everything else as it was.
+std::string without_attachment_fields(const std::string& mailto_url);
+
+// Checks the scheme, then hands the text to `launch` (a mailto: link without
+// its attachment fields, anything else unchanged); a refused URL never
+// reaches it.
 Status open_external_url(const std::string& url, const UrlLauncher& launch);
 
 // The desktop's default handler through GIO; returns once it was started.

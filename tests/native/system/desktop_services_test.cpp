@@ -152,6 +152,34 @@ TEST(UrlOpener, OnlyWebMailAndPhoneLinksReachTheLauncher) {
     EXPECT_EQ(failed.error(), "No application is registered as handling this file");
 }
 
+// Some mail programs attach any local file a mailto: link names; a page link
+// must not be able to send the user's files.
+TEST(UrlOpener, MailLinksReachTheMailProgramWithoutAttachmentFields) {
+    const struct {
+        const char* url;
+        const char* launched;
+    } cases[] = {
+        {"mailto:a@example.invalid?subject=Hi&attach=/etc/passwd&body=x", "mailto:a@example.invalid?subject=Hi&body=x"},
+        {"mailto:a@example.invalid?attachment=file:///home/u/.ssh/id_rsa", "mailto:a@example.invalid"},
+        {"MAILTO:a@example.invalid?ATTACH=/x&Attachment=/y&cc=b@example.invalid", "MAILTO:a@example.invalid?cc=b@example.invalid"},
+        {"mailto:a@example.invalid?%61ttach=/x&subject=ok", "mailto:a@example.invalid?subject=ok"},
+        {"mailto:a@example.invalid?attach", "mailto:a@example.invalid"},
+        {"mailto:a@example.invalid?attached=1&attachments=2", "mailto:a@example.invalid?attached=1&attachments=2"},
+        {"mailto:a@example.invalid?subject=attach%3D/x", "mailto:a@example.invalid?subject=attach%3D/x"},
+        {"mailto:a@example.invalid", "mailto:a@example.invalid"},
+        // Only mail links carry header fields.
+        {"https://example.invalid/?attach=/etc/passwd", "https://example.invalid/?attach=/etc/passwd"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> launched;
+        ASSERT_TRUE(open_external_url(c.url, [&](const std::string& url) {
+            launched.push_back(url);
+            return ok_status();
+        }).ok());
+        EXPECT_THAT(launched, ElementsAre(c.launched)) << c.url;
+    }
+}
+
 TEST(SystemLanguage, LocaleAsGivenElseEnglish) {
     EXPECT_EQ(system_language_answer(std::string("pt-BR")), "pt-BR");
     EXPECT_EQ(system_language_answer(std::nullopt), "en");
