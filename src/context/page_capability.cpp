@@ -37,6 +37,7 @@ bool PageCapability::allows(std::string_view window_label, std::string_view page
     if (!contains(windows, window_label) || page_origin != origin) return false;
     for (const CapabilityGrant& grant : grants) {
         if (grant.area != operation.area) continue;
+        if (!grant.only_windows.empty() && !contains(grant.only_windows, window_label)) continue;
         if (contains(grant.operations, operation.name)) return true;
         if (operation.area_default && contains(grant.operations, kAreaDefaults)) return true;
     }
@@ -52,13 +53,15 @@ PageCapability make_page_capability(std::string_view app_origin) {
     capability.windows = {"main", "settings"};
     capability.origin = std::string(app_origin);
     // Nothing that hides, closes, moves, resizes or drags a window, and no
-    // global-shortcut area at all.
+    // global-shortcut area at all; the one exception is the settings
+    // window, which has no decorations and is moved by its title bar.
     capability.grants = {
         {"window",
          {"show", "set_focus", "toggle_maximize", "inner_position", "outer_position", "inner_size", "outer_size",
           "current_monitor", "primary_monitor", "available_monitors", "scale_factor", "is_visible", "is_focused",
           "is_maximized", "is_minimized", "is_fullscreen", "is_decorated", "is_resizable", "is_always_on_top", "title",
           "theme"}},
+        {"window", {"start_dragging"}, {"settings"}},
         {"webview", {"position", "size", "webviews", "toggle_devtools"}},
         {"event", {"listen", "unlisten", "emit", "emit_to"}},
         {"app", {"name", "version", "identifier", "register_listener"}},

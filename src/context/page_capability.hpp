@@ -1,7 +1,8 @@
 #pragma once
 // Which shell operations our pages may call. One grant list for the windows
-// "main" and "settings", valid only while they show our own origin. The
-// application's commands are not shell operations and are not checked here.
+// "main" and "settings", valid only while they show our own origin; a grant
+// may be narrowed to some of them. The application's commands are not shell
+// operations and are not checked here.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ inline constexpr std::string_view kAreaDefaults = "default";
 struct CapabilityGrant {
     std::string area;                     // "window", "event", "dialog", ...
     std::vector<std::string> operations;  // operation names, or kAreaDefaults
+    std::vector<std::string> only_windows = {};  // empty: every window of the capability
 };
 
 struct ShellOperation {

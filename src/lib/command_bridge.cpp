@@ -20,6 +20,11 @@ private:
 
 }  // namespace
 
+void dispatch_page_command_to(CommandContext& ctx, const std::string& command, const std::string& args_json,
+                              std::unique_ptr<shell::Reply> reply) {
+    commands::dispatch_call(ctx, command, args_json, std::make_unique<ShellReply>(std::move(reply)));
+}
+
 void dispatch_page_command(const std::string&, const std::string& command, const std::string& args_json,
                            std::unique_ptr<shell::Reply> reply) {
     CommandContext* ctx = find_command_context();
@@ -27,7 +32,14 @@ void dispatch_page_command(const std::string&, const std::string& command, const
         reply->reject("the application is still starting");
         return;
     }
-    commands::dispatch_call(*ctx, command, args_json, std::make_unique<ShellReply>(std::move(reply)));
+    dispatch_page_command_to(*ctx, command, args_json, std::move(reply));
+}
+
+shell::PageGrantCheck page_grant_check(context::PageCapability capability) {
+    return [capability = std::move(capability)](std::string_view label, std::string_view origin, std::string_view area,
+                                                 std::string_view operation) {
+        return capability.allows(label, origin, context::ShellOperation{area, operation});
+    };
 }
 
 }  // namespace orvanta

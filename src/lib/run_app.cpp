@@ -91,6 +91,7 @@ std::shared_ptr<const context::ApplicationContext> build_context() {
         return asset;
     };
     config.commands = dispatch_page_command;
+    config.page_grants = page_grant_check(app_context->page_capability);
     config.setup = setup_app;
     config.fatal = [](const std::string& text) { fatal_stop(text); };
     config.open_url = [](const std::string& url) { (void)open_external_url(url, launch_default_handler); };

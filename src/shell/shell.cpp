@@ -20,6 +20,7 @@
 
 #include "shell/layer_shell.hpp"
 #include "shell/main_thread.hpp"
+#include "util/page_message.hpp"
 
 namespace orvanta::shell {
 namespace {
@@ -162,22 +163,58 @@ private:
     JSCContext* context_;
 };
 
-Status shell_operation(const std::string& label, const std::string& command) {
-    if (command == "shell:window_show") return show(label);
-    if (command == "shell:window_focus") return focus(label);
-    if (command == "shell:start_dragging") {
-        WindowEntry* entry = find(label);
-        if (!entry) return window_error(label);
-        GdkDisplay* display = gtk_widget_get_display(entry->window);
-        GdkSeat* seat = gdk_display_get_default_seat(display);
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return make_error("no pointer");
-        int x = 0, y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        gtk_window_begin_move_drag(GTK_WINDOW(entry->window), 1, x, y, GDK_CURRENT_TIME);
-        return ok_status();
-    }
-    return make_error(fmt::format("unknown shell operation {}", command));
+// The operations a page may ask of its own window, by message name: the
+// area and operation its grants are checked against.
+struct PageOperation {
+    std::string_view message;
+    std::string_view area;
+    std::string_view operation;
+};
+constexpr PageOperation kPageOperations[] = {
+    {"shell:window_show", "window", "show"},
+    {"shell:window_focus", "window", "set_focus"},
+    {"shell:start_dragging", "window", "start_dragging"},
+};
+
+Status start_dragging(const std::string& label) {
+    WindowEntry* entry = find(label);
+    if (!entry) return window_error(label);
+    GdkDisplay* display = gtk_widget_get_display(entry->window);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return make_error("no pointer");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(entry->window), 1, x, y, GDK_CURRENT_TIME);
+    return ok_status();
+}
+
+// "scheme://host[:port]" of the page a view shows.
+std::string page_origin(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    if (!parsed) return {};
+    std::string origin = fmt::format("{}://{}", g_uri_get_scheme(parsed), g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    if (g_uri_get_port(parsed) != -1) origin += fmt::format(":{}", g_uri_get_port(parsed));
+    g_uri_unref(parsed);
+    return origin;
+}
+
+Status shell_operation(const std::string& label, WebKitWebView* view, const std::string& message) {
+    const PageOperation* op = nullptr;
+    for (const auto& candidate : kPageOperations)
+        if (candidate.message == message) op = &candidate;
+    if (!op) return make_error(fmt::format("unknown shell operation {}", message));
+    const auto& grants = state->config.page_grants;
+    if (!grants || !grants(label, page_origin(view), op->area, op->operation))
+        return make_error(fmt::format("the page of window \"{}\" may not call {}.{}", label, op->area, op->operation));
+    if (op->operation == "show") return show(label);
+    if (op->operation == "set_focus") return focus(label);
+    return start_dragging(label);
+}
+
+void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
+    webkit_script_message_reply_return_error_message(reply, text.c_str());
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -185,58 +222,39 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     auto* label = static_cast<std::string*>(user_data);
     WindowEntry* entry = find(*label);
     if (!entry || !page_is_ours(entry->view)) {
-        webkit_script_message_reply_return_error_message(reply, "not allowed from this page");
+        reply_error(reply, "not allowed from this page");
         return TRUE;
     }
     if (!jsc_value_is_string(message)) {
-        webkit_script_message_reply_return_error_message(reply, "a command message is JSON text");
+        reply_error(reply, "a command message is JSON text");
         return TRUE;
     }
-    char* raw = jsc_value_to_string(message);
-    std::string text(raw ? raw : "");
-    g_free(raw);
+    // Taken as bytes with their length: a C string would end at a NUL and
+    // hand on only what comes before it.
+    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    gsize size = 0;
+    const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    std::string text(data ? data : "", data ? size : 0);
+    if (bytes) g_bytes_unref(bytes);
 
-    // The envelope is {"cmd": name, "args": {...}}; the arguments go on as
-    // raw JSON text so the dispatcher decodes them exactly as sent.
+    auto decoded = decode_page_message(text);
+    if (!decoded) {
+        reply_error(reply, decoded.error());
+        return TRUE;
+    }
     JSCContext* context = jsc_value_get_context(message);
-    JSCValue* parsed = jsc_value_new_from_json(context, text.c_str());
-    JSCException* exception = jsc_context_get_exception(context);
-    if (!parsed || exception || !jsc_value_is_object(parsed)) {
-        if (exception) jsc_context_clear_exception(context);
-        if (parsed) g_object_unref(parsed);
-        webkit_script_message_reply_return_error_message(reply, "a command message is a JSON object");
-        return TRUE;
-    }
-    JSCValue* cmd_value = jsc_value_object_get_property(parsed, "cmd");
-    JSCValue* args_value = jsc_value_object_get_property(parsed, "args");
-    std::string command;
-    if (cmd_value && jsc_value_is_string(cmd_value)) {
-        char* c = jsc_value_to_string(cmd_value);
-        command = c ? c : "";
-        g_free(c);
-    }
-    std::string args = "{}";
-    if (args_value && !jsc_value_is_undefined(args_value)) {
-        char* json = jsc_value_to_json(args_value, 0);
-        if (json) args = json;
-        g_free(json);
-    }
-    if (cmd_value) g_object_unref(cmd_value);
-    if (args_value) g_object_unref(args_value);
-    g_object_unref(parsed);
-
-    if (command.rfind("shell:", 0) == 0) {
-        Status status = shell_operation(*label, command);
+    if (decoded->command.rfind("shell:", 0) == 0) {
+        Status status = shell_operation(*label, entry->view, decoded->command);
         if (status.ok()) {
             JSCValue* value = jsc_value_new_string(context, "null");
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
         } else {
-            webkit_script_message_reply_return_error_message(reply, status.error().c_str());
+            reply_error(reply, status.error());
         }
         return TRUE;
     }
-    state->config.commands(*label, command, args, std::make_unique<PageReply>(reply, context));
+    state->config.commands(*label, decoded->command, decoded->args, std::make_unique<PageReply>(reply, context));
     return TRUE;
 }
 

@@ -66,13 +66,22 @@ public:
     virtual void reject(std::string message) = 0;
 };
 
+// `args_json` is the exact text of the message's "args" as the page sent it.
 using CommandHandler = std::function<void(const std::string& label, const std::string& command,
                                           const std::string& args_json, std::unique_ptr<Reply> reply)>;
+
+// Whether the page in the window `label`, showing `origin`, may call the
+// shell operation `operation` of `area` (for instance "window", "show").
+using PageGrantCheck = std::function<bool(std::string_view label, std::string_view origin, std::string_view area,
+                                          std::string_view operation)>;
 
 struct ShellConfig {
     std::string app_name;
     AssetResolver assets;
     CommandHandler commands;
+    // Every shell operation a page asks for is checked here first; without
+    // a check, none is allowed.
+    PageGrantCheck page_grants;
     // Runs once on the main thread when the loop is ready; an error is fatal.
     std::function<Status()> setup;
     // A failure the shell cannot recover from (setup failed). Must not return.

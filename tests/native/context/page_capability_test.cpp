@@ -21,7 +21,6 @@ TEST(PageCapabilityTest, GrantsForOurWindowsOnOurOrigin) {
         {{"window", "close"}, false},
         {{"window", "set_position"}, false},
         {{"window", "set_size"}, false},
-        {{"window", "start_dragging"}, false},
         {{"window", "minimize"}, false},
         {{"window", "hide", true}, false},  // no area defaults for windows
         {{"event", "listen"}, true},
@@ -49,6 +48,13 @@ TEST(PageCapabilityTest, GrantsForOurWindowsOnOurOrigin) {
                 << window << " " << c.operation.area << ":" << c.operation.name;
         }
     }
+}
+
+TEST(PageCapabilityTest, OnlyTheSettingsWindowMayBeDraggedByItsPage) {
+    const ShellOperation drag{"window", "start_dragging"};
+    EXPECT_TRUE(kCapability.allows("settings", "orvanta://localhost", drag));
+    EXPECT_FALSE(kCapability.allows("main", "orvanta://localhost", drag));
+    EXPECT_FALSE(kCapability.allows("settings", "https://example.com", drag));
 }
 
 TEST(PageCapabilityTest, OtherWindowsAndOriginsMayCallNothing) {
