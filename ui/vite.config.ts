@@ -103,5 +103,8 @@ export default defineConfig({
     root: resolve(root, '..'),
     include: ['ui/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
+    // A guard against hangs, not a speed check: on a loaded machine the first
+    // render of a file (jsdom, module graph) alone can take several seconds.
+    testTimeout: 20000,
   },
 });
