@@ -4,6 +4,8 @@
 //
 //   ORVANTA_APP_FILTER=text    only cases whose name contains the text
 //   ORVANTA_APP_SETUPS=a,b     only these set-ups
+//   ORVANTA_KEEP_SHOTS=dir     pictures of failing cases kept there
+//   SWAY_DEBUG=1               sway's debug log with a failing case's report
 import { Program, findWindow, windowGeometry, windowProperty, rootPixels, settledShot, stackingOrder, waitFor, sh } from './harness.mjs';
 import { Desktop, Helper, SETUPS } from './setups.mjs';
 import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
