@@ -51,13 +51,16 @@ WindowEntry* find(const std::string& label) {
     return it == state->windows.end() ? nullptr : &it->second;
 }
 
+// Only what was asked for: whatever else the user gave a window through the
+// window manager stays its own.
 void apply_hints(WindowEntry& e) {
     GtkWindow* window = GTK_WINDOW(e.window);
-    gtk_window_set_keep_above(window, e.keep_above);
+    if (e.keep_above) gtk_window_set_keep_above(window, TRUE);
     if (e.all_workspaces) gtk_window_stick(window);
-    else gtk_window_unstick(window);
-    gtk_window_set_skip_taskbar_hint(window, e.skip_taskbar);
-    gtk_window_set_skip_pager_hint(window, e.skip_taskbar);
+    if (e.skip_taskbar) {
+        gtk_window_set_skip_taskbar_hint(window, TRUE);
+        gtk_window_set_skip_pager_hint(window, TRUE);
+    }
 }
 
 // GTK maps a window again with the states it recorded at its last unmap, and
