@@ -25,6 +25,7 @@ Status ShellWindowHost::build_settings_window() {
     spec.visible = false;
     spec.transparent = true;
     spec.decorations = false;
+    spec.share_process_with = kMainLabel;
     return shell::build_window(spec);
 }
 

@@ -475,8 +475,15 @@ Status build_on_main(const WindowSpec& spec) {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, g_getenv("ORVANTA_DEVTOOLS") != nullptr);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->context,
-                                              "user-content-manager", content, "settings", settings, nullptr));
+    // A related view runs in its relative's web process (and so its context);
+    // its own content manager and settings still apply to its page alone.
+    WindowEntry* relative = spec.share_process_with ? find(*spec.share_process_with) : nullptr;
+    auto* view = relative ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relative->view,
+                                                         "user-content-manager", content, "settings", settings,
+                                                         nullptr))
+                          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->context,
+                                                         "user-content-manager", content, "settings", settings,
+                                                         nullptr));
     g_object_unref(content);
     g_object_unref(settings);
     if (spec.transparent) {

@@ -46,6 +46,10 @@ struct WindowSpec {
     // everything that covers one whole monitor, instead of a top-level
     // window. Its position picks the monitor; its size is the monitor's.
     bool layer_overlay = false;
+    // The label of a window whose web process this one's page shares, when
+    // that window exists: no second engine process starts for it, which
+    // makes the first opening quicker and saves that process's memory.
+    std::optional<std::string> share_process_with;
 };
 
 // In physical pixels.
