@@ -170,7 +170,8 @@ async function openSecond(name, home, screen) {
     const w = 700;
     const h = 760;
     const r = await runProbe(['key-watch', 'ctrl+comma', Math.floor((screen.width - w) / 2), Math.floor((screen.height - h) / 2), w, h]);
-    if (r.finalMs < 0) throw new Error(`${name}: the second window never showed`);
+    // A key press that found no focused window changes nothing: that run tells nothing.
+    if (r.firstChangeMs < 0 || r.finalMs < 0) return null;
     return r.finalMs;
   } finally {
     await run.stop();
@@ -194,7 +195,12 @@ async function compare(screen, rounds = 3) {
       }
     }
     for (let i = 0; i < rounds; i++) {
-      for (const name of names) runs[name].opens.push(await openSecond(name, homes[name], screen));
+      for (const name of names) {
+        let opened = null;
+        for (let attempt = 0; opened === null && attempt < 3; attempt++) opened = await openSecond(name, homes[name], screen);
+        if (opened === null) throw new Error(`${name}: the second window never showed`);
+        runs[name].opens.push(opened);
+      }
     }
   } finally {
     for (const home of Object.values(homes)) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
