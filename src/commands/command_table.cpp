@@ -5,6 +5,7 @@
 #include "commands/setting_commands.hpp"
 #include "commands/shortcut_commands.hpp"
 #include "commands/system_commands.hpp"
+#include "commands/take_screenshot.hpp"
 #include "commands/toolbar_commands.hpp"
 
 namespace orvanta::commands {

@@ -6,7 +6,8 @@
 //
 // Every port may be called from the main thread; EmitPort, TrayPort, Executor,
 // MainThread and Clock also from worker threads (the screenshot task and the
-// start-up task run there).
+// start-up task run there). Nothing here sleeps: a task that must wait asks
+// the executor for a timer.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/one_at_a_time.hpp"
 #include "lib/app_state.hpp"
 #include "util/result.hpp"
 
@@ -47,6 +49,17 @@ class EmitPort {
 public:
     virtual ~EmitPort() = default;
     virtual Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) = 0;
+    // The same, and `answered` is called once the page's handlers have dealt
+    // with the event (a handler may answer later, with a promise) and the
+    // window shows what they drew, with the page's error if they could not;
+    // from any thread, at most once, and never when the send itself fails. A
+    // window without a page answers at once.
+    virtual Status emit_awaiting(std::string_view event, std::string_view label, const nlohmann::json& payload,
+                                 std::function<void(Status)> answered) {
+        Status sent = emit(event, label, payload);
+        if (sent) answered(ok_status());
+        return sent;
+    }
 };
 
 class TrayPort {
@@ -74,6 +87,9 @@ class Executor {
 public:
     virtual ~Executor() = default;
     virtual void spawn(std::function<void()> task) = 0;
+    // Runs the task on a worker once the delay has passed; no thread waits
+    // for it meanwhile.
+    virtual void spawn_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 };
 
 class MainThread {
@@ -87,7 +103,6 @@ public:
     virtual ~Clock() = default;
     virtual std::chrono::steady_clock::time_point now() const = 0;
     virtual std::chrono::system_clock::time_point wall_now() const = 0;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
 };
 
 class Dialogs {
@@ -119,6 +134,13 @@ public:
     virtual std::optional<std::string> get(const char* name) const = 0;
 };
 
+struct ScreenshotFolder {
+    std::string path;
+    // A private folder of ours under the temporary folder, for users without
+    // a Pictures or Downloads folder; it is never stored as the chosen one.
+    bool is_fallback = false;
+};
+
 // The screen side of `take_screenshot` and the default folder chain. Both
 // calls may come from a worker thread.
 class ScreenshotService {
@@ -126,13 +148,15 @@ public:
     virtual ~ScreenshotService() = default;
     // The folder for screenshots, given the loaded settings document: the
     // stored `screenshot_folder` while that path exists, else "Screenshots"
-    // under Pictures, Downloads or the temporary folder (created here), else
-    // that base itself.
-    virtual std::string resolve_folder(const nlohmann::json& settings) = 0;
+    // under Pictures or Downloads (created here), else that base itself;
+    // without either, the private fallback folder.
+    virtual ScreenshotFolder resolve_folder(const nlohmann::json& settings) = 0;
     // Creates the folder, captures the first monitor and writes
-    // "Orvanta_{}.png" in it. The full path only once the file is wholly
-    // written and closed; otherwise the error text.
-    virtual Result<std::string> capture_and_save(const std::string& folder) = 0;
+    // "Orvanta_{}.png" in it. `captured` runs once the picture has been
+    // taken, before it is encoded (not when the capture fails). The full path
+    // only once the file is wholly written and closed; otherwise the error text.
+    virtual Result<std::string> capture_and_save(const ScreenshotFolder& folder,
+                                                 const std::function<void()>& captured) = 0;
 };
 
 class FontsPort {
@@ -161,6 +185,8 @@ struct CommandContext {
     Env& env;
     ScreenshotService& screenshots;
     FontsPort& fonts;
+    // Screenshots take turns: one asked for while another runs waits here.
+    commands::OneAtATime& screenshot_turns;
 };
 
 }  // namespace orvanta

@@ -1,8 +1,6 @@
 #include "commands/system_commands.hpp"
 
-#include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "command_names.hpp"
-#include "commands/events.hpp"
 #include "context/identity.hpp"
 #include "settings/settings.hpp"
 #include "update_check/update_check.hpp"
@@ -22,8 +18,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kScreenshotFolderChooserTitle = "Select Screenshot Folder";
-// Long enough for the overlay to take its toolbar off the screen.
-constexpr std::chrono::milliseconds kScreenshotHideDelay{100};
 
 // The scheme of an absolute URL, lower-cased; nothing when the text does
 // not begin with one.
@@ -43,7 +37,7 @@ std::optional<std::string> url_scheme(std::string_view url) {
 Result<std::string> resolve_folder(CommandContext& ctx) {
     auto document = settings::load_settings(ctx.state.settings_path);
     if (!document) return make_error(document.error());
-    return ctx.screenshots.resolve_folder(*document);
+    return ctx.screenshots.resolve_folder(*document).path;
 }
 
 bool is_openable_scheme(std::string_view scheme) {
@@ -78,31 +72,6 @@ void set_screenshot_folder(CommandContext& ctx, ReplyChannel reply) {
                                   }
                                   pending->resolve(folder);
                               });
-}
-
-Result<json> take_screenshot(CommandContext& ctx) {
-    // One screenshot at a time: two presses would otherwise race on one file
-    // name, and the second would show the toolbar while the first captures.
-    static std::mutex one_at_a_time;
-    std::lock_guard lock(one_at_a_time);
-
-    auto folder = resolve_folder(ctx);
-    if (!folder) return make_error(folder.error());
-    if (auto hidden = emit_to_main_window(ctx.events, names::event::hide_for_screenshot); !hidden) {
-        return make_error(hidden.error());
-    }
-    ctx.clock.sleep_for(kScreenshotHideDelay);
-    auto saved = ctx.screenshots.capture_and_save(*folder);
-    // The toolbar comes back whatever became of the picture.
-    (void)emit_to_main_window(ctx.events, names::event::show_after_screenshot);
-    if (!saved) return json{{"error", saved.error()}, {"success", false}};
-
-    auto stored = settings::update_settings(ctx.state.settings_path, [&](json& document) {
-        document["screenshot_folder"] = *folder;
-        return ok_status();
-    });
-    if (!stored) return make_error(stored.error());
-    return json{{"filepath", *saved}, {"success", true}};
 }
 
 Result<json> set_launch_on_login(CommandContext& ctx, bool value) {

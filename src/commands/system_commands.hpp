@@ -1,9 +1,9 @@
 #pragma once
-// The commands that reach the desktop: the screenshot folder and the
-// screenshot itself, start at login, the system language, links, the font
-// list and the update check. Each one is a thin layer over a port; what they
-// decide themselves (which links may leave the program, when the folder is
-// stored, the order of hide, wait, capture and show) lives here.
+// The commands that reach the desktop: the screenshot folder, start at login,
+// the system language, links, the font list and the update check (the
+// screenshot itself is take_screenshot.hpp). Each one is a thin layer over a
+// port; what they decide themselves (which links may leave the program) lives
+// here.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,8 +17,6 @@ namespace orvanta::commands {
 Result<nlohmann::json> get_screenshot_folder(CommandContext& ctx);
 // Answers when the folder chooser closes: the chosen folder, or null.
 void set_screenshot_folder(CommandContext& ctx, ReplyChannel reply);
-// Runs on a worker. The screenshot answer, or the error that rejects.
-Result<nlohmann::json> take_screenshot(CommandContext& ctx);
 
 Result<nlohmann::json> set_launch_on_login(CommandContext& ctx, bool value);
 Result<nlohmann::json> get_system_language(CommandContext& ctx);

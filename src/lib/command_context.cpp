@@ -1,7 +1,6 @@
 #include "lib/command_context.hpp"
 
 #include <cstdlib>
-#include <thread>
 
 #include "commands/reply.hpp"
 #include "lib/app.hpp"
@@ -50,11 +49,23 @@ public:
         if (!shell::window_exists(name)) return ok_status();
         return shell::emit_to(name, std::string(event), commands::compact_json(payload));
     }
+    Status emit_awaiting(std::string_view event, std::string_view label, const nlohmann::json& payload,
+                         std::function<void(Status)> answered) override {
+        std::string name(label);
+        if (!shell::window_exists(name)) {
+            answered(ok_status());
+            return ok_status();
+        }
+        return shell::emit_to_awaiting(name, std::string(event), commands::compact_json(payload), std::move(answered));
+    }
 };
 
 class RuntimeExecutor final : public Executor {
 public:
     void spawn(std::function<void()> task) override { shell::spawn_task(std::move(task)); }
+    void spawn_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        shell::spawn_after(delay, std::move(task));
+    }
 };
 
 class GlibMainThread final : public MainThread {
@@ -66,7 +77,6 @@ class SystemClock final : public Clock {
 public:
     std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
     std::chrono::system_clock::time_point wall_now() const override { return std::chrono::system_clock::now(); }
-    void sleep_for(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
 class GtkDialogs final : public Dialogs {
@@ -102,15 +112,17 @@ public:
 
 class SystemScreenshots final : public ScreenshotService {
 public:
-    std::string resolve_folder(const nlohmann::json& settings) override {
-        return resolve_screenshot_folder(settings, UserDirsEnv::from_process());
+    ScreenshotFolder resolve_folder(const nlohmann::json& settings) override {
+        ResolvedFolder folder = resolve_screenshot_folder(settings, UserDirsEnv::from_process());
+        return {std::move(folder.path), folder.is_private_fallback};
     }
-    Result<std::string> capture_and_save(const std::string& folder) override {
+    Result<std::string> capture_and_save(const ScreenshotFolder& folder,
+                                         const std::function<void()>& captured) override {
         // Each picture gets its own capture layer and display connection, so
         // the workers that take them share nothing.
         auto capture = make_screen_capture(CaptureEnvironment::from_process());
         SystemScreenshotClock clock;
-        return capture_and_save_screenshot(folder, *capture, clock);
+        return capture_and_save_screenshot({folder.path, folder.is_fallback}, *capture, clock, captured);
     }
 };
 
@@ -131,8 +143,9 @@ public:
 struct RealPorts {
     explicit RealPorts(AppState& state)
         : windows(state),
-          context{state,     windows, events, tray_port(), shortcut_port(), executor, main_thread,
-                  clock,     dialogs, opener, autostart,   env,             screenshots, fonts} {}
+          context{state,     windows, events, tray_port(), shortcut_port(), executor,    main_thread,
+                  clock,     dialogs, opener, autostart,   env,             screenshots, fonts,
+                  screenshot_turns} {}
     ShellWindows windows;
     ShellEvents events;
     RuntimeExecutor executor;
@@ -144,6 +157,7 @@ struct RealPorts {
     ProcessEnv env;
     SystemScreenshots screenshots;
     FontconfigFonts fonts;
+    commands::OneAtATime screenshot_turns;
     CommandContext context;
 };
 

@@ -126,6 +126,13 @@ void watch_compositing(std::function<void(bool composited)> changed);
 // Sends an event to the page of a window: the name and the payload's JSON
 // text travel as arguments of a function call, never as script source.
 Status emit_to(const std::string& label, const std::string& event, const std::string& payload_json);
+// The same, and `answered` runs on the main loop once the page's listeners
+// are done with the event (a listener may answer with a promise) and the
+// window has then shown a frame of the page, with the page's error if the
+// call failed there. A page that is waited for so draws a frame as it
+// answers; an unmapped window answers at once. Not called when the send fails.
+Status emit_to_awaiting(const std::string& label, const std::string& event, const std::string& payload_json,
+                        std::function<void(Status)> answered);
 
 // Whether a URL may go to the desktop's default handler from a page link.
 bool is_external_url_allowed(std::string_view url);

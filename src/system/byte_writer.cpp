@@ -30,6 +30,24 @@ Result<std::unique_ptr<BufferedFileWriter>> BufferedFileWriter::create(const std
     return std::unique_ptr<BufferedFileWriter>(new BufferedFileWriter(fd, path));
 }
 
+Result<std::unique_ptr<BufferedFileWriter>> BufferedFileWriter::replace_in(int folder_fd, const std::string& name,
+                                                                           const std::string& path) {
+    const auto open_new = [&] {
+        int fd = -1;
+        do {
+            fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = open_new();
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlinkat(folder_fd, name.c_str(), 0) != 0) return os_error("Could not replace", path, errno);
+        fd = open_new();
+    }
+    if (fd < 0) return os_error("Could not create", path, errno);
+    return std::unique_ptr<BufferedFileWriter>(new BufferedFileWriter(fd, path));
+}
+
 BufferedFileWriter::BufferedFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
     buffer_.reserve(kBufferSize);
 }

@@ -36,6 +36,11 @@ public:
     static constexpr std::size_t kBufferSize = 8 * 1024;
 
     static Result<std::unique_ptr<BufferedFileWriter>> create(const std::string& path);
+    // A new file `name` in the open folder, mode 0600, made only if no entry
+    // of that name is there: an existing file or link of that name is
+    // removed first, never followed. `path` names the file in messages.
+    static Result<std::unique_ptr<BufferedFileWriter>> replace_in(int folder_fd, const std::string& name,
+                                                                  const std::string& path);
     ~BufferedFileWriter() override;
     BufferedFileWriter(const BufferedFileWriter&) = delete;
     BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;

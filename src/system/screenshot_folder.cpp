@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
@@ -137,26 +138,61 @@ Status create_dir_all(const std::string& path) {
     return make_dir(p);
 }
 
-std::string resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env) {
+OpenFolder::~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string private_fallback_folder(const UserDirsEnv& env) {
+    return (std::filesystem::path(temporary_folder(env)) / fmt::format("orvanta-screenshots-{}", ::geteuid()))
+        .string();
+}
+
+Result<OpenFolder> open_private_folder(const std::string& path) {
+    const auto refused = [&](std::string_view why) {
+        return make_error(fmt::format("Refusing the screenshot folder {}: {}", path, why));
+    };
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!parent.empty()) {
+        if (auto made = create_dir_all(parent); !made) return make_error(made.error());
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return make_error(fmt::format("Could not create the folder {}: {}", path, std::strerror(errno)));
+    }
+    OpenFolder folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd() < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return refused("it is a symbolic link");
+        return refused(std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(folder.fd(), &st) != 0) return refused(std::strerror(errno));
+    if (st.st_uid != ::geteuid()) return refused("it belongs to another user");
+    if ((st.st_mode & 077) != 0 && ::fchmod(folder.fd(), 0700) != 0) return refused(std::strerror(errno));
+    return folder;
+}
+
+ResolvedFolder resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env) {
     if (settings.is_object()) {
         auto it = settings.find("screenshot_folder");
         if (it != settings.end() && it->is_string()) {
             const auto& stored = it->get_ref<const std::string&>();
             struct stat st {};
-            if (!stored.empty() && ::stat(stored.c_str(), &st) == 0) return stored;
+            if (!stored.empty() && ::stat(stored.c_str(), &st) == 0) return {stored, false};
         }
     }
-    std::string base;
-    if (auto pictures = xdg_user_dir(env, "PICTURES")) {
-        base = *pictures;
-    } else if (auto downloads = xdg_user_dir(env, "DOWNLOAD")) {
-        base = *downloads;
-    } else {
-        base = temporary_folder(env);
+    std::optional<std::string> base = xdg_user_dir(env, "PICTURES");
+    if (!base) base = xdg_user_dir(env, "DOWNLOAD");
+    if (!base) {
+        // Made here as the other defaults are; a folder that cannot be had
+        // safely fails the screenshot itself, with the reason.
+        const std::string fallback = private_fallback_folder(env);
+        (void)open_private_folder(fallback);
+        return {lossy_utf8(fallback), true};
     }
-    const std::string candidate = (std::filesystem::path(base) / "Screenshots").string();
-    if (create_dir_all(candidate)) return lossy_utf8(candidate);
-    return lossy_utf8(base);
+    const std::string candidate = (std::filesystem::path(*base) / "Screenshots").string();
+    if (create_dir_all(candidate)) return {lossy_utf8(candidate), false};
+    return {lossy_utf8(*base), false};
 }
 
 }  // namespace orvanta

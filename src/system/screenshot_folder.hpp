@@ -1,9 +1,11 @@
 #pragma once
 // Where screenshots go: the folder the user chose (or last used), else a
-// "Screenshots" folder under Pictures, Downloads or the temporary folder.
+// "Screenshots" folder under Pictures or Downloads, else a private folder of
+// ours under the temporary folder.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -36,9 +38,39 @@ std::string temporary_folder(const UserDirsEnv& env);
 // through a symbolic link) is no error, an existing file in the way is.
 Status create_dir_all(const std::string& path);
 
+// A folder opened for the files made in it; closed with the object.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd) : fd_(fd) {}
+    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenFolder& operator=(OpenFolder&&) = delete;
+    ~OpenFolder();
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The temporary folder is shared with every other user of the machine, so
+// the fallback below it is a folder of this user's alone:
+// "<temporary folder>/orvanta-screenshots-<uid>".
+std::string private_fallback_folder(const UserDirsEnv& env);
+
+// Creates the folder with mode 0700 when it is missing (its ancestors as
+// mkdir -p would), and opens it. Refused when it is a symbolic link, not a
+// folder, or another user's; an own folder open to others is tightened to 0700.
+Result<OpenFolder> open_private_folder(const std::string& path);
+
+struct ResolvedFolder {
+    std::string path;
+    // The private fallback: files there are made only by us, and the folder
+    // is never stored as the user's choice.
+    bool is_private_fallback = false;
+};
+
 // The folder for screenshots, given the loaded settings document. May create
 // the default "Screenshots" folder; never changes the stored setting.
-std::string resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env);
+ResolvedFolder resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env);
 
 inline constexpr const char* kScreenshotFolderChooserTitle = "Select Screenshot Folder";
 

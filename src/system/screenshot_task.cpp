@@ -2,18 +2,15 @@
 
 #include <ctime>
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "system/byte_writer.hpp"
 #include "system/png.hpp"
-#include "system/screenshot_folder.hpp"
-#include "system/text.hpp"
 
 namespace orvanta {
-
-void SystemScreenshotClock::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 std::chrono::system_clock::time_point SystemScreenshotClock::now() { return std::chrono::system_clock::now(); }
 
@@ -26,17 +23,27 @@ std::string screenshot_file_name(std::chrono::system_clock::time_point when) {
     return fmt::format("Orvanta_{}.png", stamp);
 }
 
-Result<std::string> capture_and_save_screenshot(const std::string& folder, ScreenCapture& capture,
-                                                ScreenshotClock& clock) {
-    if (auto made = create_dir_all(folder); !made) return make_error(made.error());
+Result<std::string> capture_and_save_screenshot(const ResolvedFolder& folder, ScreenCapture& capture,
+                                                ScreenshotClock& clock, const std::function<void()>& captured) {
+    std::optional<OpenFolder> private_folder;
+    if (folder.is_private_fallback) {
+        auto opened = open_private_folder(folder.path);
+        if (!opened) return make_error(opened.error());
+        private_folder.emplace(std::move(opened).value());
+    } else if (auto made = create_dir_all(folder.path); !made) {
+        return make_error(made.error());
+    }
     auto monitors = capture.list_monitors();
     if (!monitors) return make_error(monitors.error());
     if (monitors->empty()) return make_error("Could not capture screen");
     auto image = capture.capture_monitor(monitors->front());
     if (!image) return make_error(image.error());
+    if (captured) captured();
 
-    const std::string path = (std::filesystem::path(folder) / screenshot_file_name(clock.now())).string();
-    auto writer = BufferedFileWriter::create(path);
+    const std::string name = screenshot_file_name(clock.now());
+    const std::string path = (std::filesystem::path(folder.path) / name).string();
+    auto writer = private_folder ? BufferedFileWriter::replace_in(private_folder->fd(), name, path)
+                                 : BufferedFileWriter::create(path);
     if (!writer) return make_error(writer.error());
     Status encoded = encode_png(**writer, *image);
     Status closed = (*writer)->close();

@@ -2,25 +2,23 @@
 // Capturing the first monitor into a PNG file; the command's task around it
 // (events, waiting, storing the folder) lives with the commands.
 #include <chrono>
+#include <functional>
 #include <string>
-#include <string_view>
 
 #include "system/capture.hpp"
+#include "system/screenshot_folder.hpp"
 #include "util/result.hpp"
 
 namespace orvanta {
 
-
 class ScreenshotClock {
 public:
     virtual ~ScreenshotClock() = default;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
     virtual std::chrono::system_clock::time_point now() = 0;
 };
 
 class SystemScreenshotClock final : public ScreenshotClock {
 public:
-    void sleep_for(std::chrono::milliseconds duration) override;
     std::chrono::system_clock::time_point now() override;
 };
 
@@ -28,9 +26,11 @@ public:
 std::string screenshot_file_name(std::chrono::system_clock::time_point when);
 
 // Creates the folder, captures the first monitor and writes the PNG; the
-// full path of the file, or an error text. Success means the whole file was
-// written and closed.
-Result<std::string> capture_and_save_screenshot(const std::string& folder, ScreenCapture& capture,
-                                                ScreenshotClock& clock);
+// full path of the file, or an error text. `captured` runs once the picture
+// has been taken, before it is encoded. Success means the whole file was
+// written and closed. In the private fallback folder the file is made new,
+// for this user only.
+Result<std::string> capture_and_save_screenshot(const ResolvedFolder& folder, ScreenCapture& capture,
+                                                ScreenshotClock& clock, const std::function<void()>& captured = {});
 
 }  // namespace orvanta

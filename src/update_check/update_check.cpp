@@ -31,16 +31,17 @@ nlohmann::json check_for_updates_task(const AppState* state, std::string_view ru
 }
 
 void startup_checks(const StartupCheckPorts& ports, std::string_view running_version) {
-    ports.sleep(kStartupDelay);
-    const AppState* state = ports.find_state();
-    if (state == nullptr) return;
-    if (state->http_client) {
-        const auto latest = fetch_latest_version(*state->http_client, state->api_base_url);
-        if (latest && is_newer_version(*latest, running_version)) {
-            ports.emit_update_available(update_available_payload(running_version, *latest, state->api_base_url));
+    ports.after(kStartupDelay, [ports, version = std::string(running_version)] {
+        const AppState* state = ports.find_state();
+        if (state == nullptr) return;
+        if (state->http_client) {
+            const auto latest = fetch_latest_version(*state->http_client, state->api_base_url);
+            if (latest && is_newer_version(*latest, version)) {
+                ports.emit_update_available(update_available_payload(version, *latest, state->api_base_url));
+            }
         }
-    }
-    ports.broadcast_settings();
+        ports.broadcast_settings();
+    });
 }
 
 }  // namespace orvanta::update_check

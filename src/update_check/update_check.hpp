@@ -28,8 +28,8 @@ nlohmann::json check_for_updates_answer(HttpPort* http, std::string_view api_bas
 nlohmann::json check_for_updates_task(const AppState* state, std::string_view running_version);
 
 struct StartupCheckPorts {
-    // Blocks the calling worker for the given time.
-    std::function<void(std::chrono::milliseconds)> sleep;
+    // Runs `then` on a worker once the time has passed; nothing waits meanwhile.
+    std::function<void(std::chrono::milliseconds, std::function<void()> then)> after;
     // The registered application state, or null.
     std::function<const AppState*()> find_state;
     // Sends `update_available` with the payload to "main"; failures are ignored.
@@ -40,8 +40,9 @@ struct StartupCheckPorts {
 
 inline constexpr std::chrono::milliseconds kStartupDelay{500};
 
-// Runs on a worker: waits, announces a newer version, then broadcasts the
-// settings once the version request has ended (however it ended).
+// Returns at once; kStartupDelay later, on a worker, announces a newer
+// version, then broadcasts the settings once the version request has ended
+// (however it ended).
 void startup_checks(const StartupCheckPorts& ports, std::string_view running_version);
 
 }  // namespace orvanta::update_check

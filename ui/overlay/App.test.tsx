@@ -53,7 +53,11 @@ function installBridge() {
     onUpdateAvailable: on('onUpdateAvailable'),
   };
   window.electronAPI = bridge as unknown as typeof window.electronAPI;
-  const emit = (name: string, payload: unknown = null) => act(() => handlers[name]?.(payload));
+  // A handler's answer (the hide's promise) is the shell's business, not act's.
+  const emit = (name: string, payload: unknown = null) =>
+    act(() => {
+      handlers[name]?.(payload);
+    });
   return { bridge, emit, handlers };
 }
 
@@ -81,6 +85,28 @@ afterEach(() => {
 });
 
 describe('App', () => {
+  it('answers the hide for a screenshot two frames after the toolbar is gone', async () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) => frames.push(callback));
+    const tick = () => frames.splice(0).forEach((callback) => callback(performance.now()));
+    const { handlers } = installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    let answered = false;
+    act(() => {
+      void Promise.resolve(handlers.onHideForScreenshot(null)).then(() => (answered = true));
+    });
+    expect(container.querySelector('#toolbar')).toBeNull();
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+    await settle();
+    tick();
+    await settle();
+    expect(answered).toBe(false);
+    tick();
+    await settle();
+    expect(answered).toBe(true);
+    expect(container.querySelector('#toolbar')).toBeNull();
+  });
+
   it('follows the native events', async () => {
     const { emit } = installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);

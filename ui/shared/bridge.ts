@@ -44,9 +44,8 @@ export const isMac = detectMac(typeof navigator === 'undefined' ? undefined : (n
 // handler in between.
 export function subscribeEvent<T = unknown>(eventName: string, handler: (payload: T) => void): () => void {
   let active = true;
-  const pending: Promise<UnlistenFn> = listen<T>(eventName, (event) => {
-    if (active) handler(event.payload);
-  });
+  // The handler's answer goes back to the shell, which may wait for it.
+  const pending: Promise<UnlistenFn> = listen<T>(eventName, (event) => (active ? handler(event.payload) : undefined));
   pending.catch(() => undefined);
   return () => {
     if (!active) return;

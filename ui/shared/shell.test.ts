@@ -5,7 +5,7 @@ import { focusWindow, invoke, isShellAvailable, listen, showWindow, startDraggin
 
 type Host = typeof globalThis & {
   webkit?: unknown;
-  __orvantaShell?: { deliver(event: string, payloadText: unknown): void };
+  __orvantaShell?: { deliver(event: string, payloadText: unknown): Promise<unknown> };
 };
 const host = globalThis as Host;
 
@@ -139,6 +139,27 @@ describe('events', () => {
     stop();
     expect(callback).not.toHaveBeenCalled();
     expect(error).toHaveBeenCalledTimes(1);
+  });
+
+  it('answers the shell once every listener is done, a failed or missing one included', async () => {
+    let finish!: () => void;
+    const slow = new Promise<void>((resolve) => (finish = resolve));
+    const stops = [
+      await listen('hide_for_screenshot', () => slow),
+      await listen('hide_for_screenshot', () => Promise.reject(new Error('lost'))),
+      await listen('hide_for_screenshot', () => undefined),
+    ];
+    let answered = false;
+    const answer = deliver('hide_for_screenshot', 'null').then((value) => {
+      answered = true;
+      return value;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(answered).toBe(false);
+    finish();
+    await expect(answer).resolves.toBeNull();
+    for (const stop of stops) stop();
+    await expect(deliver('hide_for_screenshot', 'null')).resolves.toBeNull();
   });
 
   it('refuses an event name the shell would refuse', async () => {

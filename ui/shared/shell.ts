@@ -9,7 +9,8 @@ export interface ShellEvent<T = unknown> {
   payload: T;
 }
 
-export type EventCallback<T = unknown> = (event: ShellEvent<T>) => void;
+// A listener may answer with a promise; the shell waits for it (see deliver).
+export type EventCallback<T = unknown> = (event: ShellEvent<T>) => unknown;
 export type UnlistenFn = () => void;
 
 interface MessageHandler {
@@ -18,7 +19,7 @@ interface MessageHandler {
 
 interface ShellHost {
   webkit?: { messageHandlers?: { orvanta?: MessageHandler } };
-  __orvantaShell?: { deliver?: (event: string, payloadText: unknown) => void };
+  __orvantaShell?: { deliver?: (event: string, payloadText: unknown) => Promise<unknown> };
 }
 
 const host = globalThis as ShellHost;
@@ -105,23 +106,26 @@ export async function listen<T = unknown>(event: string, callback: EventCallback
   return () => remove(event, (r) => r === registration);
 }
 
-function deliver(event: string, payloadText: unknown): void {
+// Answers the shell once every listener is done: a listener may return a
+// promise (the overlay answers a hide once the frame without its toolbar has
+// been drawn); its failure still counts as done.
+function deliver(event: string, payloadText: unknown): Promise<null> {
   let payload: unknown = payloadText;
   if (typeof payloadText === 'string') {
     try {
       payload = JSON.parse(payloadText);
     } catch {
       console.error(`[Orvanta] event ${event} carried a payload that is not JSON`);
-      return;
+      return Promise.resolve(null);
     }
   }
+  const answers: unknown[] = [];
   const current = listeners.get(event);
-  if (!current) return;
   // A copy: a listener may unlisten (itself or another) while we deliver.
-  for (const registration of [...current]) {
-    if (!current.has(registration)) continue;
+  for (const registration of current ? [...current] : []) {
+    if (!current?.has(registration)) continue;
     try {
-      registration.callback({ event, payload });
+      answers.push(registration.callback({ event, payload }));
     } catch (error) {
       // One failing listener must not starve the others; rethrown on its own
       // turn, it still reaches the page's error reporting.
@@ -130,6 +134,7 @@ function deliver(event: string, payloadText: unknown): void {
       });
     }
   }
+  return Promise.allSettled(answers).then(() => null);
 }
 
 host.__orvantaShell = Object.assign(host.__orvantaShell ?? {}, { deliver });

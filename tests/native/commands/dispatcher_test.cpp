@@ -230,9 +230,9 @@ TEST(ReplyChannelTest, MovingOntoAnOpenChannelRejectsTheOldCall) {
 std::shared_ptr<fakes::ReplyLog> call_real(fakes::FakeApp& app, std::string_view name, std::string_view args) {
     auto [reply, log] = fakes::make_reply();
     EXPECT_TRUE(invoke_dispatcher(app.ctx, name, args, std::move(reply))) << name;
-    // Whatever a handler left pending (a task, a chooser) is finished off, so
-    // the call has had every chance to answer.
-    app.executor.run_all();
+    // Whatever a handler left pending (a task, a timer, a chooser) is
+    // finished off, so the call has had every chance to answer.
+    app.executor.advance(std::chrono::seconds(5));
     app.main_thread.run_all();
     for (auto& open : app.dialogs.opened) open.done(std::nullopt);
     app.dialogs.opened.clear();

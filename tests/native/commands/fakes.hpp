@@ -1,6 +1,8 @@
 #pragma once
 // Recording fakes of the command ports, and one application built of them.
 // Plain classes (no GoogleTest inside) so the fuzz targets can use them too.
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -84,12 +86,30 @@ public:
     std::vector<Sent> sent;
     std::map<std::string, std::string> failing_labels;  // label -> error text
 
+    // Answers to emit_awaiting that the test gives itself, oldest first;
+    // with `hold_answers` false each is answered at once.
+    bool hold_answers = false;
+    std::deque<std::function<void(Status)>> unanswered;
+
     Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) override {
         sent.push_back({std::string(event), std::string(label), payload});
         if (auto it = failing_labels.find(std::string(label)); it != failing_labels.end()) {
             return make_error(it->second);
         }
         return ok_status();
+    }
+    Status emit_awaiting(std::string_view event, std::string_view label, const nlohmann::json& payload,
+                         std::function<void(Status)> answered) override {
+        Status sent_now = emit(event, label, payload);
+        if (!sent_now) return sent_now;
+        if (hold_answers) unanswered.push_back(std::move(answered));
+        else answered(ok_status());
+        return sent_now;
+    }
+    void answer_oldest(Status page = ok_status()) {
+        auto answered = std::move(unanswered.front());
+        unanswered.pop_front();
+        answered(std::move(page));
     }
 };
 
@@ -130,17 +150,45 @@ public:
     }
 };
 
-// Queues tasks; the test decides when (and whether) they run.
+// Queues tasks; the test decides when (and whether) they run. Delayed tasks
+// wait for the test to move the executor's own time on.
 class FakeExecutor : public Executor {
 public:
+    struct Timer {
+        std::chrono::milliseconds due;
+        std::function<void()> task;
+    };
     std::deque<std::function<void()>> queued;
+    std::vector<Timer> timers;  // in the order asked for
+    std::chrono::milliseconds elapsed{0};
+
     void spawn(std::function<void()> task) override { queued.push_back(std::move(task)); }
+    void spawn_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        timers.push_back({elapsed + delay, std::move(task)});
+    }
     void run_all() {
         while (!queued.empty()) {
             auto task = std::move(queued.front());
             queued.pop_front();
             task();
         }
+    }
+    // Runs the queued tasks, then moves the time on timer by timer up to
+    // `by` later, running each timer (and what it queues) when it falls due.
+    void advance(std::chrono::milliseconds by) {
+        const auto until = elapsed + by;
+        run_all();
+        for (;;) {
+            auto next = std::min_element(timers.begin(), timers.end(),
+                                         [](const Timer& a, const Timer& b) { return a.due < b.due; });
+            if (next == timers.end() || next->due > until) break;
+            elapsed = std::max(elapsed, next->due);
+            auto task = std::move(next->task);
+            timers.erase(next);
+            task();
+            run_all();
+        }
+        elapsed = until;
     }
 };
 
@@ -161,14 +209,8 @@ class FakeClock : public Clock {
 public:
     std::chrono::steady_clock::time_point steady{};
     std::chrono::system_clock::time_point wall{};
-    std::vector<std::chrono::milliseconds> sleeps;
     std::chrono::steady_clock::time_point now() const override { return steady; }
     std::chrono::system_clock::time_point wall_now() const override { return wall; }
-    void sleep_for(std::chrono::milliseconds duration) override {
-        sleeps.push_back(duration);
-        steady += duration;
-        wall += duration;
-    }
 };
 
 class FakeDialogs : public Dialogs {
@@ -220,25 +262,32 @@ public:
 };
 
 // Answers one folder for every document and a file in it for every capture,
-// or the failure it was told; `on_capture` runs inside the capture, so a
-// test can look at the other fakes at that moment.
+// or the failure it was told; `on_capture` runs inside the capture, before
+// the picture is taken, and `on_encode` after `captured` was called, so a
+// test can look at the other fakes at those moments.
 class FakeScreenshots : public ScreenshotService {
 public:
-    std::string folder = "/home/user/Pictures/Screenshots";
+    ScreenshotFolder folder{"/home/user/Pictures/Screenshots", false};
     std::optional<std::string> capture_failure;
+    std::optional<std::string> save_failure;  // after the picture was taken
     std::vector<nlohmann::json> resolved_from;
     std::vector<std::string> captured_into;
     std::function<void()> on_capture;
+    std::function<void()> on_encode;
 
-    std::string resolve_folder(const nlohmann::json& settings) override {
+    ScreenshotFolder resolve_folder(const nlohmann::json& settings) override {
         resolved_from.push_back(settings);
         return folder;
     }
-    Result<std::string> capture_and_save(const std::string& into) override {
-        captured_into.push_back(into);
+    Result<std::string> capture_and_save(const ScreenshotFolder& into,
+                                         const std::function<void()>& captured) override {
+        captured_into.push_back(into.path);
         if (on_capture) on_capture();
         if (capture_failure) return make_error(*capture_failure);
-        return into + "/Orvanta_2026-03-07T14-05-09.png";
+        captured();
+        if (on_encode) on_encode();
+        if (save_failure) return make_error(*save_failure);
+        return into.path + "/Orvanta_2026-03-07T14-05-09.png";
     }
 };
 
@@ -268,9 +317,10 @@ struct FakeApp {
     FakeEnv env;
     FakeScreenshots screenshots;
     FakeFonts fonts;
+    commands::OneAtATime screenshot_turns;
     CommandContext ctx{state,    windows, events,  tray,   shortcuts, executor,
                        main_thread, clock, dialogs, opener, autostart, env,
-                       screenshots, fonts};
+                       screenshots, fonts, screenshot_turns};
 };
 
 }  // namespace orvanta::fakes

@@ -1,12 +1,15 @@
 // The screenshot folder and the screenshot task, through the dispatcher:
-// what is answered, what is stored, and in which order the overlay is told.
+// what is answered, what is stored, in which order the overlay is told, and
+// when the picture is taken.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "commands/dispatcher.hpp"
@@ -99,57 +102,110 @@ TEST_F(ScreenshotCommandTest, SetFolderChooserThatNeverCallsBackStillGetsAnAnswe
     EXPECT_TRUE(log->rejected());
 }
 
-TEST_F(ScreenshotCommandTest, TakeHidesWaitsCapturesShowsThenStoresTheFolder) {
-    std::vector<std::string> events_at_capture;
-    std::chrono::steady_clock::duration waited{};
-    app.screenshots.on_capture = [&] {
-        events_at_capture = sent_events();
-        waited = app.clock.steady - std::chrono::steady_clock::time_point{};
-        // Nothing is stored before the picture is on disk.
-        EXPECT_EQ(stored()["screenshot_folder"], "");
-    };
-    const auto log = call("take_screenshot");
-    EXPECT_EQ(log->count(), 0u);
-    EXPECT_TRUE(app.screenshots.captured_into.empty()) << "the capture must wait for the worker";
+using std::chrono::milliseconds;
 
-    app.executor.run_all();
-    EXPECT_EQ(events_at_capture, (std::vector<std::string>{"hide_for_screenshot>main"}));
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main"}));
-    for (const auto& s : app.events.sent) EXPECT_TRUE(s.payload.is_null());
-    EXPECT_EQ(app.screenshots.captured_into, (std::vector<std::string>{"/home/user/Pictures/Screenshots"}));
-    EXPECT_TRUE(log->resolved_with(
-        R"({"filepath":"/home/user/Pictures/Screenshots/Orvanta_2026-03-07T14-05-09.png","success":true})"));
-    EXPECT_EQ(stored()["screenshot_folder"], "/home/user/Pictures/Screenshots");
+// When the picture is taken, by when the overlay answers the hide (never:
+// nothing), and what is logged.
+TEST_F(ScreenshotCommandTest, TakeCapturesAfterTheOverlaysAnswerWithinItsBounds) {
+    struct Case {
+        const char* what;
+        std::optional<milliseconds> answer_at;
+        bool answer_fails;
+        milliseconds captured_at;
+        bool logged;
+    } cases[] = {
+        {"a quick answer waits for the shortest hide", milliseconds(30), false, milliseconds(100), false},
+        {"a late answer is waited for", milliseconds(400), false, milliseconds(400), false},
+        {"no answer: the longest hide, and a line", std::nullopt, false, milliseconds(1000), true},
+        {"a failed answer: the shortest hide, and a line", milliseconds(30), true, milliseconds(100), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::FakeApp fresh;
+        fresh.state.settings_path = app.state.settings_path;
+        std::filesystem::remove(fresh.state.settings_path);
+        fresh.events.hold_answers = true;
+        std::optional<milliseconds> captured_at;
+        std::vector<std::string> events_at_capture, events_at_encode;
+        fresh.screenshots.on_capture = [&] {
+            captured_at = fresh.executor.elapsed;
+            for (const auto& e : fresh.events.sent) events_at_capture.push_back(e.event);
+        };
+        fresh.screenshots.on_encode = [&] {
+            for (const auto& e : fresh.events.sent) events_at_encode.push_back(e.event);
+            // Nothing is stored before the picture is on disk.
+            EXPECT_FALSE(std::filesystem::exists(fresh.state.settings_path));
+        };
+        auto [reply, log] = fakes::make_reply();
+        dispatch_call(fresh.ctx, "take_screenshot", "{}", std::move(reply));
+        EXPECT_TRUE(fresh.screenshots.captured_into.empty()) << "the capture must wait for the worker";
+
+        ::testing::internal::CaptureStderr();
+        if (c.answer_at) {
+            fresh.executor.advance(*c.answer_at);
+            ASSERT_EQ(fresh.events.unanswered.size(), 1u);
+            EXPECT_FALSE(captured_at);
+            fresh.events.answer_oldest(c.answer_fails ? Status(make_error("the page went away")) : ok_status());
+        }
+        fresh.executor.advance(milliseconds(2000));
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(captured_at, c.captured_at);
+        EXPECT_EQ(events_at_capture, (std::vector<std::string>{"hide_for_screenshot"}));
+        // The toolbar is back as soon as the picture is taken, before encoding.
+        EXPECT_EQ(events_at_encode, (std::vector<std::string>{"hide_for_screenshot", "show_after_screenshot"}));
+        ASSERT_EQ(fresh.events.sent.size(), 2u);
+        for (const auto& e : fresh.events.sent) {
+            EXPECT_EQ(e.label, "main");
+            EXPECT_TRUE(e.payload.is_null());
+        }
+        EXPECT_TRUE(log->resolved_with(
+            R"({"filepath":"/home/user/Pictures/Screenshots/Orvanta_2026-03-07T14-05-09.png","success":true})"));
+        EXPECT_EQ(settings::load_settings(fresh.state.settings_path).value()["screenshot_folder"],
+                  "/home/user/Pictures/Screenshots");
+        if (c.logged) {
+            EXPECT_THAT(logged, ::testing::MatchesRegex("\\[Orvanta\\] take_screenshot: [^\n]*capturing anyway\n"));
+        } else {
+            EXPECT_EQ(logged, "");
+        }
+    }
 }
 
 TEST_F(ScreenshotCommandTest, TakeFailedCaptureAnswersTheErrorShowsAgainAndLeavesTheFolder) {
     write_text(app.state.settings_path, R"({"screenshot_folder": "/gone"})");
     const std::string before = read_text(app.state.settings_path);
-    app.screenshots.capture_failure = "Could not capture screen";
-    const auto log = call("take_screenshot");
-    app.executor.run_all();
-    EXPECT_TRUE(log->resolved_with(R"({"error":"Could not capture screen","success":false})"));
-    EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main"}));
-    EXPECT_EQ(read_text(app.state.settings_path), before);
+    for (const char* failure : {"capture", "save"}) {
+        app.events.sent.clear();
+        app.screenshots.capture_failure.reset();
+        app.screenshots.save_failure.reset();
+        (failure == std::string("capture") ? app.screenshots.capture_failure : app.screenshots.save_failure) =
+            "Could not capture screen";
+        const auto log = call("take_screenshot");
+        app.executor.advance(milliseconds(100));
+        EXPECT_TRUE(log->resolved_with(R"({"error":"Could not capture screen","success":false})")) << failure;
+        EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main"}))
+            << failure;
+        EXPECT_EQ(read_text(app.state.settings_path), before);
+    }
 }
 
-TEST_F(ScreenshotCommandTest, TakeWhoseHideFailsRejectsWithoutCaptureOrShow) {
+TEST_F(ScreenshotCommandTest, TakeWhoseHideFailsRejectsWithoutCaptureShowOrTimer) {
     app.events.failing_labels["main"] = "the overlay is gone";
     const auto log = call("take_screenshot");
     app.executor.run_all();
     EXPECT_TRUE(log->rejected());
     EXPECT_EQ(log->text(), "the overlay is gone");
+    EXPECT_TRUE(app.executor.timers.empty());
+    app.executor.advance(milliseconds(2000));
     EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main"}));
     EXPECT_TRUE(app.screenshots.captured_into.empty());
-    EXPECT_TRUE(app.clock.sleeps.empty());
     EXPECT_FALSE(std::filesystem::exists(app.state.settings_path));
 }
 
 TEST_F(ScreenshotCommandTest, TakeWithUnreadableSettingsRejectsBeforeTellingTheOverlay) {
     write_text(app.state.settings_path, "{");
     const auto log = call("take_screenshot");
-    app.executor.run_all();
+    app.executor.advance(milliseconds(2000));
     EXPECT_TRUE(log->rejected());
     EXPECT_TRUE(app.events.sent.empty());
     EXPECT_TRUE(app.screenshots.captured_into.empty());
@@ -161,13 +217,55 @@ TEST_F(ScreenshotCommandTest, TakeRejectsWhenTheFolderCannotBeStoredAfterASavedP
     write_text(folder / "blocker", "");
     app.state.settings_path = folder / "blocker" / "settings.json";
     const auto log = call("take_screenshot");
-    app.executor.run_all();
+    app.executor.advance(milliseconds(100));
     EXPECT_TRUE(log->rejected());
     EXPECT_EQ(app.screenshots.captured_into.size(), 1u);
     EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main"}));
 }
 
-// Runs every task on a thread of its own, as the real runtime may.
+TEST_F(ScreenshotCommandTest, TakeNeverStoresThePrivateFallbackFolder) {
+    write_text(app.state.settings_path, R"({"screenshot_folder": "/gone"})");
+    const std::string before = read_text(app.state.settings_path);
+    app.screenshots.folder = ScreenshotFolder{"/tmp/orvanta-screenshots-1000", true};
+    const auto log = call("take_screenshot");
+    app.executor.advance(milliseconds(100));
+    EXPECT_TRUE(log->resolved_with(
+        R"({"filepath":"/tmp/orvanta-screenshots-1000/Orvanta_2026-03-07T14-05-09.png","success":true})"));
+    EXPECT_EQ(read_text(app.state.settings_path), before);
+}
+
+TEST_F(ScreenshotCommandTest, PressesDuringAScreenshotWaitTheirTurnWithoutATask) {
+    app.events.hold_answers = true;
+    const auto first = call("take_screenshot");
+    app.executor.advance(milliseconds(10));
+    const auto second = call("take_screenshot");
+    const auto third = call("take_screenshot");
+    app.executor.advance(milliseconds(50));
+    // Waiting is a timer, not a task on a worker.
+    EXPECT_TRUE(app.executor.queued.empty());
+    EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main"}));
+
+    app.events.answer_oldest();
+    app.executor.advance(milliseconds(40));
+    EXPECT_TRUE(first->resolved_with(
+        R"({"filepath":"/home/user/Pictures/Screenshots/Orvanta_2026-03-07T14-05-09.png","success":true})"));
+    // The next press took its turn at once: its hide is out, its answer awaited.
+    EXPECT_EQ(second->count(), 0u);
+    EXPECT_EQ(app.events.unanswered.size(), 1u);
+    app.events.answer_oldest();
+    app.executor.advance(milliseconds(100));
+    app.events.answer_oldest();
+    app.executor.advance(milliseconds(100));
+    EXPECT_EQ(second->count(), 1u);
+    EXPECT_EQ(third->count(), 1u);
+    EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main",
+                                                       "hide_for_screenshot>main", "show_after_screenshot>main",
+                                                       "hide_for_screenshot>main", "show_after_screenshot>main"}));
+    EXPECT_EQ(app.screenshots.captured_into.size(), 3u);
+}
+
+// Runs every task on a thread of its own, as the real runtime may; a delayed
+// task's thread waits out the delay first.
 class ThreadExecutor : public Executor {
 public:
     ~ThreadExecutor() override { join(); }
@@ -175,13 +273,23 @@ public:
         std::lock_guard lock(mutex_);
         threads_.emplace_back(std::move(task));
     }
+    void spawn_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        spawn([delay, task = std::move(task)] {
+            std::this_thread::sleep_for(delay);
+            task();
+        });
+    }
+    // Until no thread is left, including those started meanwhile.
     void join() {
-        std::vector<std::thread> threads;
-        {
-            std::lock_guard lock(mutex_);
-            threads.swap(threads_);
+        for (;;) {
+            std::vector<std::thread> threads;
+            {
+                std::lock_guard lock(mutex_);
+                threads.swap(threads_);
+            }
+            if (threads.empty()) return;
+            for (auto& t : threads) t.join();
         }
-        for (auto& t : threads) t.join();
     }
 
 private:
@@ -200,18 +308,11 @@ public:
     std::vector<std::string> sent;
 };
 
-class NoWaitClock : public Clock {
-public:
-    std::chrono::steady_clock::time_point now() const override { return {}; }
-    std::chrono::system_clock::time_point wall_now() const override { return {}; }
-    void sleep_for(std::chrono::milliseconds) override {}
-};
-
 // A capture that holds until the test lets it go.
 class GatedCapture : public ScreenshotService {
 public:
-    std::string resolve_folder(const nlohmann::json&) override { return "/shots"; }
-    Result<std::string> capture_and_save(const std::string& folder) override {
+    ScreenshotFolder resolve_folder(const nlohmann::json&) override { return {"/shots", false}; }
+    Result<std::string> capture_and_save(const ScreenshotFolder& folder, const std::function<void()>&) override {
         const int now = ++running;
         int seen = peak.load();
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
@@ -223,7 +324,7 @@ public:
             cv.wait(lock, [&] { return released; });
         }
         --running;
-        return folder + "/Orvanta_x.png";
+        return folder.path + "/Orvanta_x.png";
     }
     void wait_started() {
         std::unique_lock lock(mutex);
@@ -253,11 +354,11 @@ protected:
 
     ThreadExecutor workers;
     LockedEmit emit;
-    NoWaitClock no_wait;
     GatedCapture capture;
+    OneAtATime turns;
     CommandContext ctx{app.state,  app.windows, emit,       app.tray,      app.shortcuts, workers,
-                       app.main_thread, no_wait, app.dialogs, app.opener, app.autostart, app.env,
-                       capture,    app.fonts};
+                       app.main_thread, app.clock, app.dialogs, app.opener, app.autostart, app.env,
+                       capture,    app.fonts, turns};
 };
 
 TEST_F(ScreenshotOnWorkersTest, OtherCommandsAreAnsweredWhileACaptureRuns) {

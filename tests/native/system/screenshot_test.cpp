@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -97,7 +99,10 @@ protected:
     }
     void user_dirs(const std::string& text) const { tmp.write("config/user-dirs.dirs", text); }
     std::string resolve(const json& stored) const {
-        return resolve_screenshot_folder(json{{"screenshot_folder", stored}, {"theme", "dark"}}, env);
+        const ResolvedFolder folder =
+            resolve_screenshot_folder(json{{"screenshot_folder", stored}, {"theme", "dark"}}, env);
+        EXPECT_EQ(folder.is_private_fallback, folder.path == private_fallback_folder(env)) << folder.path;
+        return folder.path;
     }
 };
 
@@ -109,7 +114,7 @@ TEST_F(FolderChain, UnusableStoredValuesFallToPicturesAndCreateScreenshots) {
         EXPECT_EQ(resolve(stored), expected) << stored.dump();
         EXPECT_TRUE(is_dir(expected));
     }
-    EXPECT_EQ(resolve_screenshot_folder(json::array(), env), expected);
+    EXPECT_EQ(resolve_screenshot_folder(json::array(), env).path, expected);
 }
 
 TEST_F(FolderChain, ExistingStoredPathIsAnsweredUnchanged) {
@@ -120,15 +125,22 @@ TEST_F(FolderChain, ExistingStoredPathIsAnsweredUnchanged) {
     EXPECT_FALSE(std::filesystem::exists(tmp.sub("home/Pictures")));
 }
 
-TEST_F(FolderChain, FallsBackThroughDownloadsAndTheTemporaryFolder) {
+TEST_F(FolderChain, FallsBackThroughDownloadsToAPrivateTemporaryFolder) {
     user_dirs("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     EXPECT_EQ(resolve(""), tmp.sub("home/Downloads/Screenshots"));
 
+    const std::string fallback = tmp.sub("tmp/orvanta-screenshots-" + std::to_string(::geteuid()));
+    EXPECT_EQ(private_fallback_folder(env), fallback);
     user_dirs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-    EXPECT_EQ(resolve(""), tmp.sub("tmp/Screenshots"));
+    EXPECT_EQ(resolve(""), fallback);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(tmp.sub("tmp/Screenshots")));
 
     std::filesystem::remove(tmp.sub("config/user-dirs.dirs"));
-    EXPECT_EQ(resolve(""), tmp.sub("tmp/Screenshots"));
+    EXPECT_EQ(resolve(""), fallback);
 
     UserDirsEnv no_tmpdir = env;
     no_tmpdir.tmpdir.clear();
@@ -166,6 +178,42 @@ TEST(CreateDirAll, MakesAncestorsAndRefusesAFileInTheWay) {
     auto below_file = create_dir_all(tmp.sub("file/sub"));
     ASSERT_FALSE(below_file);
     EXPECT_THAT(below_file.error(), HasSubstr("Not a directory"));
+}
+
+TEST(PrivateFolder, IsOnlyEverAnOwnRealFolder) {
+    TempDir tmp;
+    const mode_t old = ::umask(0);
+    auto made = open_private_folder(tmp.sub("a/b/private"));
+    ::umask(old);
+    ASSERT_TRUE(made) << made.error();
+    struct stat st {};
+    ASSERT_EQ(::stat(tmp.sub("a/b/private").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    std::filesystem::create_directory(tmp.sub("open"));
+    ::chmod(tmp.sub("open").c_str(), 0777);
+    ASSERT_TRUE(open_private_folder(tmp.sub("open")));
+    ASSERT_EQ(::stat(tmp.sub("open").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "an own folder open to others is tightened";
+
+    std::filesystem::create_directory_symlink(tmp.sub("open"), tmp.sub("link"));
+    tmp.write("file", "x");
+    struct Case {
+        std::string path;
+        const char* why;
+    } refused[] = {{tmp.sub("link"), "symbolic link"}, {tmp.sub("file"), "Not a directory"}};
+    for (const auto& c : refused) {
+        auto r = open_private_folder(c.path);
+        ASSERT_FALSE(r) << c.path;
+        EXPECT_THAT(r.error(), HasSubstr(c.why));
+    }
+    if (::geteuid() == 0) {
+        std::filesystem::create_directory(tmp.sub("theirs"));
+        ASSERT_EQ(::chown(tmp.sub("theirs").c_str(), 4242, 4242), 0);
+        auto r = open_private_folder(tmp.sub("theirs"));
+        ASSERT_FALSE(r);
+        EXPECT_THAT(r.error(), HasSubstr("belongs to another user"));
+    }
 }
 
 // ---------------------------------------------------------------- task
@@ -211,7 +259,6 @@ public:
     std::chrono::system_clock::time_point instant = std::chrono::sys_days{std::chrono::year{2026} / 3 / 7} +
                                                     std::chrono::hours(14) + std::chrono::minutes(5) +
                                                     std::chrono::seconds(9) + std::chrono::milliseconds(750);
-    void sleep_for(std::chrono::milliseconds d) override { log_.push_back("sleep " + std::to_string(d.count())); }
     std::chrono::system_clock::time_point now() override { return instant; }
 
 private:
@@ -229,18 +276,74 @@ TEST(ScreenshotFileName, IsUtcWithHyphensAndNoFraction) {
 
 TEST(CaptureAndSave, SameSecondReplacesTheFile) {
     TempDir tmp;
+    for (bool fallback : {false, true}) {
+        const ResolvedFolder folder{tmp.sub(fallback ? "private" : "chosen"), fallback};
+        Log log;
+        FakeCapture capture(log);
+        FakeClock clock(log);
+        auto first = capture_and_save_screenshot(folder, capture, clock);
+        ASSERT_TRUE(first) << first.error();
+        capture.image = test_image(2, 9);
+        auto second = capture_and_save_screenshot(folder, capture, clock);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(*first, *second);
+        auto decoded = decode_png_file(*second);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->height, 9u);
+    }
+}
+
+TEST(CaptureAndSave, TellsWhenThePictureIsTakenBeforeWritingIt) {
+    TempDir tmp;
     Log log;
     FakeCapture capture(log);
     FakeClock clock(log);
-    auto first = capture_and_save_screenshot(tmp.str(), capture, clock);
-    ASSERT_TRUE(first);
-    capture.image = test_image(2, 9);
-    auto second = capture_and_save_screenshot(tmp.str(), capture, clock);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(*first, *second);
-    auto decoded = decode_png_file(*second);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->height, 9u);
+    const ResolvedFolder folder{tmp.str(), false};
+    auto saved = capture_and_save_screenshot(folder, capture, clock, [&] {
+        log.push_back("captured");
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+    });
+    ASSERT_TRUE(saved);
+    EXPECT_THAT(log, ElementsAre("list", "capture first", "captured"));
+
+    log.clear();
+    capture.image = make_error("permission refused");
+    EXPECT_FALSE(capture_and_save_screenshot(folder, capture, clock, [&] { log.push_back("captured"); }));
+    EXPECT_THAT(log, ElementsAre("list", "capture first"));
+}
+
+// Another user who made the fallback folder, or planted links in it, gets
+// neither the victim's pictures nor a file of theirs overwritten.
+TEST(CaptureAndSave, PrivateFolderFilesAreNewAndOwnerOnly) {
+    TempDir tmp;
+    Log log;
+    FakeCapture capture(log);
+    FakeClock clock(log);
+    const std::string private_folder = tmp.sub("private");
+    const std::string name = screenshot_file_name(clock.instant);
+    tmp.write("victim.txt", "precious");
+    std::filesystem::create_directory(private_folder);
+    std::filesystem::create_symlink(tmp.sub("victim.txt"), private_folder + "/" + name);
+
+    const mode_t old = ::umask(0);
+    auto saved = capture_and_save_screenshot({private_folder, true}, capture, clock);
+    ::umask(old);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(*saved, private_folder + "/" + name);
+    struct stat st {};
+    ASSERT_EQ(::lstat(saved->c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::ifstream victim(tmp.sub("victim.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+
+    std::filesystem::remove_all(private_folder);
+    std::filesystem::create_directory_symlink(tmp.str(), private_folder);
+    log.clear();
+    auto through_link = capture_and_save_screenshot({private_folder, true}, capture, clock);
+    ASSERT_FALSE(through_link);
+    EXPECT_THAT(through_link.error(), HasSubstr("symbolic link"));
+    EXPECT_TRUE(log.empty()) << "nothing is captured for an unsafe folder";
 }
 
 // ---------------------------------------------------------------- PNG and writer
@@ -339,7 +442,7 @@ TEST(CaptureAndSave, UnwritableFileIsAnError) {
     FakeCapture capture(log);
     FakeClock clock(log);
     std::filesystem::create_directories(tmp.sub("Orvanta_2026-03-07T14-05-09.png"));
-    auto r = capture_and_save_screenshot(tmp.str(), capture, clock);
+    auto r = capture_and_save_screenshot({tmp.str(), false}, capture, clock);
     ASSERT_FALSE(r);
     EXPECT_THAT(r.error(), HasSubstr("Is a directory"));
 }

@@ -132,7 +132,10 @@ class StartupChecks : public ::testing::Test {
 protected:
     StartupCheckPorts ports() {
         StartupCheckPorts p;
-        p.sleep = [this](std::chrono::milliseconds d) { log.push_back("sleep " + std::to_string(d.count())); };
+        p.after = [this](std::chrono::milliseconds d, std::function<void()> then) {
+            log.push_back("after " + std::to_string(d.count()));
+            then();
+        };
         p.find_state = [this]() -> const AppState* {
             log.push_back("find_state");
             return state_present ? &state : nullptr;
@@ -156,7 +159,7 @@ TEST_F(StartupChecks, AnnouncesANewerVersionThenBroadcasts) {
     serve(answer(200, R"({"appVersion":"1.2.0"})"));
     startup_checks(ports(), kRunning);
     EXPECT_THAT(log, ::testing::ElementsAre(
-                         "sleep 500", "find_state",
+                         "after 500", "find_state",
                          R"(emit {"currentVersion":"1.1.101","downloadUrl":"http://127.0.0.1:9/download","latestVersion":"1.2.0"})",
                          "broadcast"));
 }
@@ -168,14 +171,14 @@ TEST_F(StartupChecks, BroadcastsWithoutAnnouncingWhenNothingNewer) {
         log.clear();
         serve(response);
         startup_checks(ports(), kRunning);
-        EXPECT_THAT(log, ::testing::ElementsAre("sleep 500", "find_state", "broadcast"));
+        EXPECT_THAT(log, ::testing::ElementsAre("after 500", "find_state", "broadcast"));
     }
 }
 
 TEST_F(StartupChecks, EndsQuietlyWithoutState) {
     state_present = false;
     startup_checks(ports(), kRunning);
-    EXPECT_THAT(log, ::testing::ElementsAre("sleep 500", "find_state"));
+    EXPECT_THAT(log, ::testing::ElementsAre("after 500", "find_state"));
 }
 
 }  // namespace

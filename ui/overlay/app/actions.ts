@@ -19,6 +19,7 @@ import { copyFigure, pasteClipboard } from '../history/clipboard';
 import { pushUndo, redo, undo } from '../history/history';
 import { nudgeFigure } from '../input/transform';
 import type { OverlayCommands } from './commands';
+import { framePresented } from './framePresented';
 import { refreshPalette, refreshPatch } from './refresh';
 import type { SettingsPayload } from './settingsState';
 import { selectedFigure, type OverlayPatch, type UpdateNotice } from './state';
@@ -255,7 +256,11 @@ export function createOverlayActions(store: OverlayStore, commands: OverlayComma
       refreshPalette(payload);
       update(refreshPatch(get(), payload));
     },
-    hideForScreenshot: () => update({ hiddenForScreenshot: true }),
+    /** Answers once the screen shows the overlay without its toolbar, so the picture can be taken. */
+    hideForScreenshot() {
+      update({ hiddenForScreenshot: true });
+      return framePresented();
+    },
     showAfterScreenshot: () => update({ hiddenForScreenshot: false }),
     updateAvailable(payload: unknown) {
       const notice = payload as Partial<UpdateNotice> | null;

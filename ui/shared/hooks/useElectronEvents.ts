@@ -21,11 +21,12 @@ export function useElectronEvents(getHandlers: () => ElectronEventHandlers | nul
     for (const [name, handler] of Object.entries(latest.current() ?? {})) {
       const member = api[name];
       if (!SUBSCRIBABLE.has(name) || typeof member !== 'function' || typeof handler !== 'function') continue;
-      const forward = (payload: unknown) => {
+      // What the handler returns (a promise, say) is the page's answer to the event.
+      const forward = (payload: unknown): unknown => {
         const current = latest.current()?.[name];
-        if (typeof current === 'function') current(payload);
+        return typeof current === 'function' ? current(payload) : undefined;
       };
-      unsubscribes.push((member as (h: (payload: unknown) => void) => () => void)(forward));
+      unsubscribes.push((member as (h: (payload: unknown) => unknown) => () => void)(forward));
     }
     return () => {
       for (const unsubscribe of unsubscribes) unsubscribe();
