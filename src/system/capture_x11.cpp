@@ -86,6 +86,21 @@ Result<RgbaImage> convert_zpixmap(const std::uint8_t* data, std::size_t size, st
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     std::uint8_t* out = image.pixels.data();
+    // Nearly every screen today: 8 bits a channel in a 32-bit pixel. Byte
+    // moves instead of masks and shifts make this several times faster.
+    if (bpp == 32 && layout.red_mask == 0xff0000 && layout.green_mask == 0x00ff00 && layout.blue_mask == 0x0000ff) {
+        const int r = layout.msb_first ? 1 : 2, g = layout.msb_first ? 2 : 1, b = layout.msb_first ? 3 : 0;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const std::uint8_t* p = data + stride * y;
+            for (std::uint32_t x = 0; x < width; ++x, p += 4, out += 4) {
+                out[0] = p[r];
+                out[1] = p[g];
+                out[2] = p[b];
+                out[3] = 255;
+            }
+        }
+        return image;
+    }
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = data + stride * y;
         for (std::uint32_t x = 0; x < width; ++x) {
