@@ -1,6 +1,6 @@
 // Capture of a full 1920 x 1080 X11 screen and its PNG encoding, without the
-// 100 ms hide delay. Run under Xvfb through run_bench_capture.sh, which also
-// times ImageMagick's `import -window root` on the same screen.
+// wait for the overlay. Run under Xvfb through run_bench_capture.sh, which
+// also times ImageMagick's `import -window root` on the same screen.
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -8,58 +8,32 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <xcb/xcb.h>
 
 #include "system/byte_writer.hpp"
 #include "system/capture_x11.hpp"
 #include "system/png.hpp"
+#include "root_picture.hpp"
 
 namespace {
 
-// Paints the root window with a desktop-like picture (flat areas, gradients,
-// fine detail) and keeps it after this process ends, so that the timing of
-// `import` afterwards sees the same screen.
-bool paint_root_once() {
-    static const bool painted = [] {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) return false;
-        xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const std::uint16_t w = s->width_in_pixels, h = s->height_in_pixels;
-        xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_create_pixmap(c, s->root_depth, pixmap, s->root, w, h);
-        xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, pixmap, 0, nullptr);
-        std::vector<std::uint32_t> row(w);
-        unsigned noise = 12345;
-        for (std::uint16_t y = 0; y < h; ++y) {
-            for (std::uint16_t x = 0; x < w; ++x) {
-                std::uint32_t px;
-                if (y < 40) {
-                    px = 0x202428;  // a panel
-                } else if (x > 300 && x < 1500 && y > 120 && y < 900) {
-                    // a "window" with text-like detail
-                    noise = noise * 1103515245u + 12345u;
-                    px = ((y / 18) % 2 == 0 && (noise >> 16) % 3 == 0) ? 0x1a1a1a : 0xfafafa;
-                } else {
-                    px = (static_cast<std::uint32_t>(x * 255 / w) << 16) | (static_cast<std::uint32_t>(y * 255 / h) << 8) | 0x80;
-                }
-                row[x] = px;
-            }
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, w, 1, 0, static_cast<std::int16_t>(y), 0,
-                          s->root_depth, w * 4, reinterpret_cast<const std::uint8_t*>(row.data()));
-        }
-        xcb_change_window_attributes(c, s->root, XCB_CW_BACK_PIXMAP, &pixmap);
-        xcb_clear_area(c, 0, s->root, 0, 0, 0, 0);
-        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        xcb_disconnect(c);
-        return true;
+// The desktop of ORVANTA_BENCH_DESKTOP (make_desktop.sh draws it) on the
+// root window, once; without it, no capture is measured.
+const orvanta::RgbaImage* desktop_picture() {
+    static const auto picture = [] () -> orvanta::Result<orvanta::RgbaImage> {
+        const char* path = std::getenv("ORVANTA_BENCH_DESKTOP");
+        if (!path) return orvanta::make_error("ORVANTA_BENCH_DESKTOP names no picture");
+        return orvanta::decode_png_file(path);
     }();
+    return picture ? &*picture : nullptr;
+}
+
+bool paint_root_once() {
+    static const bool painted = desktop_picture() && orvanta::bench::paint_root(*desktop_picture());
     return painted;
 }
 
 void BM_CaptureFirstMonitor(benchmark::State& state) {
-    if (!paint_root_once()) return state.SkipWithError("no X server");
+    if (!paint_root_once()) return state.SkipWithError("no X server or no desktop picture");
     orvanta::X11Capture capture;
     auto monitors = capture.list_monitors();
     if (!monitors || monitors->empty()) return state.SkipWithError("no monitor");
@@ -73,25 +47,36 @@ void BM_CaptureFirstMonitor(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureFirstMonitor)->Unit(benchmark::kMillisecond);
 
-void BM_EncodePng(benchmark::State& state) {
-    if (!paint_root_once()) return state.SkipWithError("no X server");
-    orvanta::X11Capture capture;
-    auto monitors = capture.list_monitors();
-    auto img = capture.capture_monitor(monitors->front());
-    if (!img) return state.SkipWithError(img.error().c_str());
+// The encoder on a real-looking desktop (make_desktop.sh draws it; its path
+// comes in ORVANTA_BENCH_DESKTOP): time and size for the settings we use and
+// the others we measured. Arguments: zlib level, filter mask (-1: libpng's
+// own choice), so /6/-1 is libpng's defaults.
+void BM_EncodeDesktop(benchmark::State& state) {
+    const orvanta::RgbaImage* desktop = desktop_picture();
+    if (!desktop) return state.SkipWithError("ORVANTA_BENCH_DESKTOP names no picture");
+    const orvanta::PngOptions options{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     std::size_t bytes = 0;
     for (auto _ : state) {
         orvanta::MemoryWriter out;
-        if (!orvanta::encode_png(out, *img)) return state.SkipWithError("encoding failed");
+        if (!orvanta::encode_png(out, *desktop, options)) return state.SkipWithError("encoding failed");
         bytes = out.bytes().size();
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeDesktop)
+    ->ArgNames({"level", "filters"})
+    ->Args({6, -1})
+    ->Args({1, 0x10})   // ours: sub
+    ->Args({1, 0x08})   // none
+    ->Args({1, 0x20})   // up
+    ->Args({1, 0x80})   // paeth
+    ->Args({1, -1})
+    ->Args({3, 0x10})
+    ->Unit(benchmark::kMillisecond);
 
 // What a screenshot does after its wait: list, capture, encode, write, close.
 void BM_CaptureAndSave(benchmark::State& state) {
-    if (!paint_root_once()) return state.SkipWithError("no X server");
+    if (!paint_root_once()) return state.SkipWithError("no X server or no desktop picture");
     const std::string path = "/tmp/orvanta-bench-capture-" + std::to_string(::getpid()) + ".png";
     for (auto _ : state) {
         orvanta::X11Capture capture;

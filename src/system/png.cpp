@@ -8,6 +8,8 @@
 namespace orvanta {
 namespace {
 
+static_assert(PngOptions{}.filters == PNG_FILTER_SUB);
+
 // libpng reports errors by longjmp. Nothing with a destructor may be alive in
 // a frame that such a jump crosses, so the C++ work sits in small functions
 // that have returned before libpng is told to jump.
@@ -51,8 +53,12 @@ void on_flush(png_structp png) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-bool write_image(png_structp png, png_infop info, const RgbaImage& image) {
+bool write_image(png_structp png, png_infop info, const RgbaImage& image, const PngOptions& options) {
     if (setjmp(png_jmpbuf(png))) return false;
+    if (options.compression_level >= 0) png_set_compression_level(png, options.compression_level);
+    if (options.filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, options.filters);
+    // Fewer, larger IDAT chunks: less bookkeeping for a screen-sized image.
+    png_set_compression_buffer_size(png, 64 * 1024);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -87,7 +93,7 @@ Result<RgbaImage> finish_read(png_image& img) {
 
 }  // namespace
 
-Status encode_png(ByteWriter& out, const RgbaImage& image) {
+Status encode_png(ByteWriter& out, const RgbaImage& image, const PngOptions& options) {
     if (image.width == 0 || image.height == 0 || image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         return make_error(fmt::format("PNG encoding failed: invalid image of {} x {} pixels with {} bytes",
@@ -103,7 +109,7 @@ Status encode_png(ByteWriter& out, const RgbaImage& image) {
         return make_error("PNG encoding failed: out of memory");
     }
     png_set_write_fn(png, &sink, on_write, on_flush);
-    const bool written = write_image(png, info, image);
+    const bool written = write_image(png, info, image, options);
     png_destroy_write_struct(&png, &info);
     if (!written) return make_error(sink.error.empty() ? std::string("PNG encoding failed") : sink.error);
     return out.flush();

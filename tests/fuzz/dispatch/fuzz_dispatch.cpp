@@ -7,6 +7,7 @@
 //
 // Each input is tried as a whole message and as the arguments of one; every
 // argument kind sees every input, the real command table a sample of them.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +110,8 @@ void dispatch_real(std::string_view name, std::string_view args) {
     app.state.settings_path = settings_file();
     auto [reply, log] = fakes::make_reply();
     dispatch_call(app.ctx, name, args, std::move(reply));
-    app.executor.run_all();
+    // Tasks and their timers (the screenshot waits for one) run out.
+    app.executor.advance(std::chrono::seconds(5));
     for (auto& open : app.dialogs.opened) open.done(std::nullopt);
     app.dialogs.opened.clear();
     app.main_thread.run_all();
