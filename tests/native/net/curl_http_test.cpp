@@ -93,7 +93,8 @@ TEST_F(CurlHttp, AHugeVersionAnswerIsNoAnswer) {
     state.http_client = http;
     state.api_base_url = service.origin();
     int announced = 0, broadcasts = 0;
-    update_check::startup_checks({[](std::chrono::milliseconds) {}, [&] { return &state; },
+    update_check::startup_checks({[](std::chrono::milliseconds, std::function<void()> then) { then(); },
+                                  [&] { return &state; },
                                   [&](const nlohmann::json&) { ++announced; }, [&] { ++broadcasts; }},
                                  "1.1.101");
     EXPECT_EQ(announced, 0);
