@@ -45,7 +45,8 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 // The camera button and a strip across the toolbar, in the default
 // horizontal layout at its default place.
-constexpr int kCameraX = 987, kCameraY = 28;
+// ORVANTA_BENCH_CAMERA_X moves the click for builds with another toolbar.
+constexpr int kCameraX = 1023, kCameraY = 28;
 constexpr int kStripX = 20, kStripY = 13, kStripW = 900, kStripH = 30;
 constexpr auto kRunLimit = std::chrono::seconds(10);
 
@@ -146,7 +147,8 @@ bool shows_toolbar(const std::string& file, const std::vector<std::uint8_t>& sho
 
 std::optional<Run> click_once(Connection& x, const std::string& folder) {
     remove_pngs(folder);
-    fake_input(x, XCB_MOTION_NOTIFY, 0, kCameraX, kCameraY);
+    const char* moved = std::getenv("ORVANTA_BENCH_CAMERA_X");
+    fake_input(x, XCB_MOTION_NOTIFY, 0, moved ? std::atoi(moved) : kCameraX, kCameraY);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // hover styles settle
     const auto shown = strip(x);
     if (difference(shown, strip(x)) > 1) return std::nullopt;  // the screen is still changing

@@ -39,4 +39,5 @@ exec xvfb-run -a -s "-screen 0 1920x1080x24 +extension RANDR -noreset" dbus-run-
   grep -q "Main page settings" "$home/out.log" || { echo "the overlay did not start"; tail -20 "$home/out.log"; exit 1; }
   sleep 2
   "$driver" measure "$home/Pictures/Screenshots" "$clicks" "$imports"
+  grep -F "[Orvanta] take_screenshot" "$home/out.log" || true
 ' bash "$program" "$driver" "$picture" "$clicks" "$imports"

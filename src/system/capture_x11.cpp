@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "system/capture_settle.hpp"
+
 namespace orvanta {
 namespace {
 
@@ -178,6 +180,7 @@ Result<std::vector<MonitorArea>> X11Capture::list_monitors() {
 Result<RgbaImage> X11Capture::capture_monitor(const MonitorArea& monitor) {
     if (auto s = connect(); !s) return make_error(s.error());
     xcb_screen_t* screen = screen_of(connection_, screen_number_);
+    wait_for_compositor(display_name_, screen_number_);
 
     // A monitor may reach past the root window; GetImage refuses anything
     // outside it, so only the visible part is read.

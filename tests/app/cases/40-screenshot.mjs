@@ -96,9 +96,8 @@ globalThis.appTest('the camera button saves a screenshot without the toolbar as 
   await takeScreenshots(ctx, { clicks: 2, busy: false });
 }, { setups: SETUPS });
 
-// With a compositing manager the screen follows the overlay only once the
-// manager has drawn it again, which the program cannot see; on a busy machine
-// that can come after the picture, so these runs are without one.
+// A busy machine delays the page, the window and the compositing manager
+// alike; with and without a window manager and a compositor.
 globalThis.appTest('screenshots leave the toolbar out on a busy machine', async (ctx) => {
   await takeScreenshots(ctx, { clicks: 3, busy: true });
-}, { setups: ['default', 'openbox-plain'] });
+}, { setups: ['default', 'openbox-plain', 'openbox'] });

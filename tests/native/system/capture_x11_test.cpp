@@ -1,8 +1,11 @@
 // X11 capture against a real X server (run under xvfb-run): a window of known
 // pixels is placed on the screen and must come back exactly.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "system/capture_settle.hpp"
 #include "system/capture_x11.hpp"
 
 namespace orvanta {
@@ -201,6 +205,49 @@ TEST_F(XServer, ColourMappedScreenIsAnUnsupportedFormat) {
     auto img = capture.capture_monitor(monitors->front());
     ASSERT_FALSE(img);
     EXPECT_THAT(img.error(), HasSubstr("Unsupported screen pixel format"));
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+// A stand-in compositing manager: owns the selection and keeps drawing on
+// the root window for a while, as one catching up with a new frame would.
+TEST_F(XServer, TheScreenIsReadOnlyOnceACompositingManagerHasStoppedDrawing) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen("_NET_WM_CM_S0"), "_NET_WM_CM_S0"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t subwindows = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(c, gc, screen->root, XCB_GC_SUBWINDOW_MODE, &subwindows);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    std::atomic<bool> drawing{true};
+    std::atomic<int> draws{0};
+    std::thread compositor([&] {
+        for (int i = 0; i < 12; ++i) {
+            const xcb_rectangle_t area{static_cast<std::int16_t>(i), 0, 4, 4};
+            xcb_poly_fill_rectangle(c, screen->root, gc, 1, &area);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            ++draws;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        drawing = false;
+    });
+    // Started while the manager draws; must not come back before it is done.
+    while (draws.load() == 0) std::this_thread::yield();
+    wait_for_compositor("", 0);
+    const bool done_before = !drawing.load();
+    compositor.join();
+    EXPECT_TRUE(done_before);
+    xcb_destroy_window(c, owner);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace
