@@ -37,6 +37,9 @@ export const SETUPS = {
   // A wlroots session: headless sway with XWayland, both WAYLAND_DISPLAY
   // and DISPLAY set, as a Wayland desktop starts its programs.
   sway: { description: 'headless sway with XWayland', wayland: true, screen: { width: 1280, height: 720 } },
+  // GDK's integer scale: every logical pixel of the program is two of the
+  // screen's, so placement arithmetic in the wrong unit shows.
+  'scale-2': { description: 'Xvfb at 3200 x 1800, GDK_SCALE=2', screen: { width: 3200, height: 1800 }, env: { GDK_SCALE: '2' } },
 };
 
 export const SCREEN = { width: 1600, height: 900 };
@@ -88,7 +91,7 @@ export class Desktop {
     if (!this.setup) throw new Error(`unknown set-up ${name}`);
     this.helpers = [];
     this.env = {};
-    this.screen = SCREEN;
+    this.screen = this.setup.screen ?? SCREEN;
   }
 
   // The environment of every process started on this desktop.
@@ -103,7 +106,7 @@ export class Desktop {
     if (this.setup.wayland) return this.startWayland(base);
 
     const x = new Helper('Xvfb', 'Xvfb', [
-      '-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`,
+      '-displayfd', '3', '-screen', '0', `${this.screen.width}x${this.screen.height}x24`,
       '+extension', 'RANDR', '+extension', 'Composite', '-nolisten', 'tcp', '-noreset',
     ], base, ['ignore', 'ignore', 'pipe', 'pipe']);
     this.helpers.push(x);

@@ -39,7 +39,8 @@ test('overlay covers the monitor, carries its hints and loads its page', async (
     }
     for (const line of silent) if (app.stderr.includes(line)) throw new Error(`unexpected "${line}" on standard error`);
     const exit = await app.stop();
-    if (exit.signal !== 'SIGTERM' && exit.code === 0) throw new Error(`unexpected exit ${JSON.stringify(exit)}`);
+    // Ended by the SIGTERM itself: not a crash, nor the SIGKILL that follows 5 s later.
+    if (exit.signal !== 'SIGTERM') throw new Error(`not ended by SIGTERM: ${JSON.stringify(exit)}`);
   } catch (error) {
     error.message += `\n${app.describe()}`;
     await app.stop();

@@ -51,6 +51,7 @@ test(name, async (ctx) => {
     const refreshes = count(app.stdout, 'Main -> Renderer: Refresh Settings');
     await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+shift+d']);
     await mapped(ctx, overlay, true);
+    await mapped(ctx, settings, false);
     await keyTo(ctx, overlay, 'ctrl+space');
     await app.waitForOutput('Main -> Renderer: Toggle Toolbar Orientation');
     await ctx.waitFor('toolbar_orientation stored', () => storedSettings(app.settingsPath)?.toolbar_orientation === 'vertical');

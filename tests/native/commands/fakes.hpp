@@ -55,6 +55,15 @@ inline std::pair<std::unique_ptr<commands::Reply>, std::shared_ptr<ReplyLog>> ma
     return {std::make_unique<FakeReply>(log), log};
 }
 
+// One ordered record of what the fakes below were asked to do, across all of
+// them; `observe`, when set, adds what the test wants to see at that moment
+// (say, a value of the settings file) to each entry.
+struct Journal {
+    std::vector<std::string> entries;
+    std::function<std::string()> observe;
+    void note(const std::string& what) { entries.push_back(observe ? what + " @" + observe() : what); }
+};
+
 class FakeWindows : public WindowPort {
 public:
     std::vector<std::string> calls;
@@ -85,6 +94,7 @@ public:
     };
     std::vector<Sent> sent;
     std::map<std::string, std::string> failing_labels;  // label -> error text
+    Journal* journal = nullptr;
 
     // Answers to emit_awaiting that the test gives itself, oldest first;
     // with `hold_answers` false each is answered at once.
@@ -93,6 +103,7 @@ public:
 
     Status emit(std::string_view event, std::string_view label, const nlohmann::json& payload) override {
         sent.push_back({std::string(event), std::string(label), payload});
+        if (journal) journal->note(std::string(event) + ">" + std::string(label));
         if (auto it = failing_labels.find(std::string(label)); it != failing_labels.end()) {
             return make_error(it->second);
         }
@@ -117,8 +128,10 @@ class FakeTray : public TrayPort {
 public:
     int refreshes = 0;
     std::optional<std::string> failure;
+    Journal* journal = nullptr;
     Status refresh_tray_menu() override {
         ++refreshes;
+        if (journal) journal->note("tray");
         if (failure) return make_error(*failure);
         return ok_status();
     }
@@ -129,8 +142,12 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> registered;
     bool refuse_grabs = false;
+    Journal* journal = nullptr;
 
-    void register_show_hide_shortcut() override { calls.push_back("register_show_hide_shortcut"); }
+    void register_show_hide_shortcut() override {
+        calls.push_back("register_show_hide_shortcut");
+        if (journal) journal->note("shortcut");
+    }
     bool is_registered(std::string_view accelerator) override {
         calls.push_back("is_registered:" + std::string(accelerator));
         for (const auto& r : registered)
@@ -303,6 +320,11 @@ public:
 
 // One application of fakes with its command context.
 struct FakeApp {
+    FakeApp() { events.journal = tray.journal = shortcuts.journal = &journal; }
+    FakeApp(const FakeApp&) = delete;
+    FakeApp& operator=(const FakeApp&) = delete;
+
+    Journal journal;
     AppState state;
     FakeWindows windows;
     FakeEmit events;

@@ -59,36 +59,29 @@ std::vector<std::string> row(std::string_view code) {
 // ---- labels and language ----------------------------------------------------
 
 TEST(TrayLabels, EachLanguageHasItsOwnRowAndUnknownCodesFallBackToEnglish) {
-    EXPECT_EQ(row("en"), (std::vector<std::string>{"Show/Hide App", "Show/Hide Toolbar", "Show/Hide Whiteboard",
-                                                   "Clear Desk", "Reset to Original", "Settings", "Quit"}));
-    EXPECT_EQ(row("de"), (std::vector<std::string>{"App Anzeigen/Ausblenden", "Symbolleiste Anzeigen/Ausblenden",
-                                                   "Whiteboard Anzeigen/Ausblenden", "Desktop Löschen",
-                                                   "Auf Original zurücksetzen", "Einstellungen", "Beenden"}));
-    struct Case {
-        const char* code;
-        const char* toggle_app;
-        const char* clear_desk;
-        const char* quit;
+    using Row = std::vector<std::string>;
+    const std::pair<const char*, Row> table[] = {
+        {"en", {"Show/Hide App", "Show/Hide Toolbar", "Show/Hide Whiteboard", "Clear Desk", "Reset to Original",
+                "Settings", "Quit"}},
+        {"pt", {"Mostrar/Ocultar App", "Mostrar/Ocultar Barra", "Mostrar/Ocultar Quadro", "Limpar Área",
+                "Restaurar Original", "Configurações", "Sair"}},
+        {"es", {"Mostrar/Ocultar App", "Mostrar/Ocultar Barra", "Mostrar/Ocultar Pizarra", "Limpiar Escritorio",
+                "Restablecer Original", "Configuración", "Salir"}},
+        {"fr", {"Afficher/Masquer l'App", "Afficher/Masquer la Barre", "Afficher/Masquer le Tableau",
+                "Effacer le Bureau", "Réinitialiser", "Paramètres", "Quitter"}},
+        {"de", {"App Anzeigen/Ausblenden", "Symbolleiste Anzeigen/Ausblenden", "Whiteboard Anzeigen/Ausblenden",
+                "Desktop Löschen", "Auf Original zurücksetzen", "Einstellungen", "Beenden"}},
+        {"zh", {"显示/隐藏应用", "显示/隐藏工具栏", "显示/隐藏白板", "清除桌面", "恢复原始设置", "设置", "退出"}},
+        {"ja", {"アプリの表示/非表示", "ツールバーの表示/非表示", "ホワイトボードの表示/非表示", "デスクをクリア",
+                "元に戻す", "設定", "終了"}},
+        {"ko", {"앱 표시/숨기기", "도구 모음 표시/숨기기", "화이트보드 표시/숨기기", "데스크 지우기", "원래대로 복원",
+                "설정", "종료"}},
+        {"ru", {"Показать/Скрыть Приложение", "Показать/Скрыть Панель", "Показать/Скрыть Доску", "Clear Desk",
+                "Сбросить к исходным", "Настройки", "Выйти"}},
+        {"ar", {"إظهار/إخفاء التطبيق", "إظهار/إخفاء شريط الأدوات", "إظهار/إخفاء السبورة", "Clear Desk",
+                "إعادة التعيين إلى الأصل", "الإعدادات", "خروج"}},
     };
-    const Case cases[] = {
-        {"pt", "Mostrar/Ocultar App", "Limpar Área", "Sair"},
-        {"es", "Mostrar/Ocultar App", "Limpiar Escritorio", "Salir"},
-        {"fr", "Afficher/Masquer l'App", "Effacer le Bureau", "Quitter"},
-        {"zh", "显示/隐藏应用", "清除桌面", "退出"},
-        {"ja", "アプリの表示/非表示", "デスクをクリア", "終了"},
-        {"ko", "앱 표시/숨기기", "데스크 지우기", "종료"},
-        {"ru", "Показать/Скрыть Приложение", "Clear Desk", "Выйти"},
-        {"ar", "إظهار/إخفاء التطبيق", "Clear Desk", "خروج"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        auto labels = row(c.code);
-        EXPECT_EQ(labels[0], c.toggle_app);
-        EXPECT_EQ(labels[3], c.clear_desk);
-        EXPECT_EQ(labels[6], c.quit);
-    }
-    EXPECT_EQ(row("ru")[4], "Сбросить к исходным");
-    EXPECT_EQ(row("ar")[5], "الإعدادات");
+    for (const auto& [code, labels] : table) EXPECT_EQ(row(code), labels) << code;
     for (const char* other : {"", "xx", "EN", "pt-BR", "auto"}) EXPECT_EQ(row(other), row("en")) << other;
 }
 

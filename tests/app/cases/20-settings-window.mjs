@@ -1,0 +1,65 @@
+// The settings window as the program builds it: 700 x 760 logical pixels,
+// fixed in size, without decorations, centred in the primary monitor's work
+// area; and the overlay over its monitor in physical pixels. Under
+// GDK_SCALE=2 every logical pixel is two of the screen's, so arithmetic done
+// in the wrong unit shows.
+
+const scaleOf = (ctx) => Number(ctx.env.GDK_SCALE ?? 1);
+
+// A window manager publishes the work area; without one it is the screen.
+async function workArea(ctx) {
+  const r = await ctx.sh('xprop', ['-root', '_NET_WORKAREA']);
+  const m = r.stdout.match(/= (\d+), (\d+), (\d+), (\d+)/);
+  return m ? { x: +m[1], y: +m[2], width: +m[3], height: +m[4] } : { x: 0, y: 0, ...ctx.screen };
+}
+
+globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated and centred in the work area; the overlay covers its monitor', async (ctx) => {
+  const app = new ctx.Program(ctx.binary);
+  try {
+    const scale = scaleOf(ctx);
+    const overlay = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
+    const covering = await ctx.waitFor('the overlay over the monitor', async () => {
+      const g = await ctx.windowGeometry(overlay);
+      return g.mapped && g.width === ctx.screen.width && g.height === ctx.screen.height ? g : null;
+    }).catch(async (error) => {
+      error.message += ` (overlay ${JSON.stringify(await ctx.windowGeometry(overlay))}, screen ${JSON.stringify(ctx.screen)})`;
+      throw error;
+    });
+    if (covering.x !== 0 || covering.y !== 0) throw new Error(`overlay at ${covering.x},${covering.y}`);
+    await app.waitForOutput('[Morlith]: Main page loading...');
+
+    const settings = await ctx.openSettings(overlay);
+    const width = 700 * scale;
+    const height = 760 * scale;
+    const area = await workArea(ctx);
+    // Centred in logical pixels, as the window is placed.
+    const logical = (v) => Math.trunc(v / scale);
+    const want = {
+      x: (logical(area.x) + Math.trunc((logical(area.width) - 700) / 2)) * scale,
+      y: (logical(area.y) + Math.trunc((logical(area.height) - 760) / 2)) * scale,
+    };
+    const g = await ctx.waitFor('the settings window shown at its size', async () => {
+      const now = await ctx.windowGeometry(settings);
+      return now.mapped && now.width === width && now.height === height ? now : null;
+    }).catch(async (error) => {
+      error.message += ` (settings ${JSON.stringify(await ctx.windowGeometry(settings))}, want ${width}x${height})`;
+      throw error;
+    });
+    if (g.x !== want.x || g.y !== want.y) throw new Error(`settings window at ${g.x},${g.y}, want ${want.x},${want.y} in ${JSON.stringify(area)}`);
+
+    const hints = await ctx.windowProperty(settings, 'WM_NORMAL_HINTS');
+    for (const bound of ['minimum', 'maximum']) {
+      if (!hints.includes(`program specified ${bound} size: ${width} by ${height}`)) throw new Error(`not fixed at ${width}x${height}: ${hints}`);
+    }
+    // The Motif hints: flags, functions, decorations (none), ...
+    const motif = await ctx.windowProperty(settings, '_MOTIF_WM_HINTS');
+    if (!/= 0x2, 0x0, 0x0/.test(motif)) throw new Error(`decorated: ${motif.trim()}`);
+
+    const exit = await app.stop();
+    if (exit.signal !== 'SIGTERM') throw new Error(`not ended by SIGTERM: ${JSON.stringify(exit)}`);
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    await app.stop();
+    throw error;
+  }
+}, { setups: ['default', 'openbox', 'scale-2'] });
