@@ -37,10 +37,50 @@ export const SETUPS = {
   // A wlroots session: headless sway with XWayland, both WAYLAND_DISPLAY
   // and DISPLAY set, as a Wayland desktop starts its programs.
   sway: { description: 'headless sway with XWayland', wayland: true, screen: { width: 1280, height: 720 } },
-  // GDK's integer scale: every logical pixel of the program is two of the
-  // screen's, so placement arithmetic in the wrong unit shows.
-  'scale-2': { description: 'Xvfb at 3200 x 1800, GDK_SCALE=2', screen: { width: 3200, height: 1800 }, env: { GDK_SCALE: '2' } },
+  // Two monitors side by side, the right one primary, and GDK's integer
+  // scale: every logical pixel of the program is two of the screen's. Xvfb
+  // has one RandR output, and GDK counts only monitors that have one, so
+  // this desktop is an X server with the dummy video driver.
+  'two-monitors-scale-2': {
+    description: 'Xorg dummy: two 1600 x 1800 monitors, the right one primary, GDK_SCALE=2',
+    screen: { width: 3200, height: 1800 },
+    monitors: [
+      { output: 'DUMMY0', x: 0, y: 0, width: 1600, height: 1800 },
+      { output: 'DUMMY1', x: 1600, y: 0, width: 1600, height: 1800, primary: true },
+    ],
+    env: { GDK_SCALE: '2' },
+  },
 };
+
+// An X server whose outputs are the set-up's monitors.
+const DUMMY_CONFIG = `Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 262144
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+  EndSubSection
+EndSection
+`;
+
+// A CVT-style mode line for a monitor of this size at 60 Hz; the dummy
+// driver shows any mode it is given.
+function modeLine({ width, height }) {
+  const [hs, he, ht] = [width + 120, width + 288, width + 576];
+  const [vs, ve, vt] = [height + 3, height + 13, height + 80];
+  return [`${width}x${height}`, ((ht * vt * 60) / 1e6).toFixed(2), width, hs, he, ht, height, vs, ve, vt, '-hsync', '+vsync'].map(String);
+}
 
 export const SCREEN = { width: 1600, height: 900 };
 
@@ -105,15 +145,16 @@ export class Desktop {
     const base = { ...process.env, HOME: this.home, XDG_CONFIG_HOME: join(this.home, '.config') };
     if (this.setup.wayland) return this.startWayland(base);
 
-    const x = new Helper('Xvfb', 'Xvfb', [
+    const x = this.setup.monitors ? this.dummyServer() : new Helper('Xvfb', 'Xvfb', [
       '-displayfd', '3', '-screen', '0', `${this.screen.width}x${this.screen.height}x24`,
       '+extension', 'RANDR', '+extension', 'Composite', '-nolisten', 'tcp', '-noreset',
     ], base, ['ignore', 'ignore', 'pipe', 'pipe']);
     this.helpers.push(x);
-    const number = await readLine(x.child.stdio[3], 'display number from Xvfb').catch((e) => {
+    const number = await readLine(x.child.stdio[3], `display number from ${x.name}`).catch((e) => {
       throw new Error(`${e.message}\n${x.log}`);
     });
     this.env.DISPLAY = `:${number}`;
+    if (this.setup.monitors) await this.arrangeMonitors({ ...base, DISPLAY: this.env.DISPLAY });
     this.env.WAYLAND_DISPLAY = '';
     this.env.XDG_SESSION_TYPE = 'x11';
 
@@ -136,6 +177,39 @@ export class Desktop {
       await waitFor('the other window', async () => (await sh('xdotool', ['search', '--onlyvisible', '--name', '^Other window$'], { env })).stdout.trim());
     }
     for (const [key, value] of Object.entries(this.setup.env ?? {})) this.env[key] = value;
+  }
+
+  dummyServer() {
+    const config = join(this.home, 'xorg.conf');
+    writeFileSync(config, DUMMY_CONFIG);
+    mkdirSync(join(this.home, 'xorg.conf.d'));
+    return new Helper('Xorg', '/usr/lib/xorg/Xorg', [
+      '-displayfd', '3', '-config', config, '-configdir', join(this.home, 'xorg.conf.d'),
+      '-logfile', join(this.home, 'Xorg.log'), '-nolisten', 'tcp', '-noreset', '-keeptty', '-novtswitch',
+    ], { ...process.env, HOME: this.home }, ['ignore', 'ignore', 'pipe', 'pipe']);
+  }
+
+  async arrangeMonitors(env) {
+    const run = async (args) => {
+      const r = await sh('xrandr', args, { env });
+      if (r.code !== 0) throw new Error(`xrandr ${args.join(' ')}: ${r.stderr}`);
+    };
+    const args = ['--fb', `${this.screen.width}x${this.screen.height}`];
+    const added = new Set();
+    for (const m of this.setup.monitors) {
+      const line = modeLine(m);
+      if (!added.has(line[0])) await run(['--newmode', ...line]);
+      added.add(line[0]);
+      await run(['--addmode', m.output, line[0]]);
+      args.push('--output', m.output, '--mode', line[0], '--pos', `${m.x}x${m.y}`, ...(m.primary ? ['--primary'] : []));
+    }
+    await run(args);
+    // The server reports an output's connection as of its last probe; probe
+    // once more so that programs asking for the current state see both.
+    await waitFor('every monitor connected', async () => {
+      const r = await sh('xrandr', [], { env });
+      return this.setup.monitors.every((m) => new RegExp(`^${m.output} connected`, 'm').test(r.stdout));
+    }, { timeout: 5000 });
   }
 
   async startWayland(base) {

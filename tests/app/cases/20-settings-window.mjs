@@ -1,16 +1,29 @@
 // The settings window as the program builds it: 700 x 760 logical pixels,
 // fixed in size, without decorations, centred in the primary monitor's work
-// area; and the overlay over its monitor in physical pixels. Under
-// GDK_SCALE=2 every logical pixel is two of the screen's, so arithmetic done
-// in the wrong unit shows.
+// area; and the overlay over the monitor it starts on (not the primary one)
+// in physical pixels. Under GDK_SCALE=2 every logical pixel is two of the
+// screen's, so arithmetic done in the wrong unit shows.
 
 const scaleOf = (ctx) => Number(ctx.env.GDK_SCALE ?? 1);
 
-// A window manager publishes the work area; without one it is the screen.
+const whole = (ctx) => ({ x: 0, y: 0, ...ctx.screen });
+// The overlay starts at (0, 0), so that is its monitor; the primary one may
+// be another.
+const overlayMonitor = (ctx) => ctx.desktop.setup.monitors?.find((m) => m.x === 0 && m.y === 0) ?? whole(ctx);
+const primaryMonitor = (ctx) => ctx.desktop.setup.monitors?.find((m) => m.primary) ?? whole(ctx);
+
+// A window manager publishes the work area; without one it is the monitor.
 async function workArea(ctx) {
+  const monitor = primaryMonitor(ctx);
   const r = await ctx.sh('xprop', ['-root', '_NET_WORKAREA']);
   const m = r.stdout.match(/= (\d+), (\d+), (\d+), (\d+)/);
-  return m ? { x: +m[1], y: +m[2], width: +m[3], height: +m[4] } : { x: 0, y: 0, ...ctx.screen };
+  if (!m) return monitor;
+  const [x, y] = [Math.max(+m[1], monitor.x), Math.max(+m[2], monitor.y)];
+  return {
+    x, y,
+    width: Math.min(+m[1] + +m[3], monitor.x + monitor.width) - x,
+    height: Math.min(+m[2] + +m[4], monitor.y + monitor.height) - y,
+  };
 }
 
 globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated and centred in the work area; the overlay covers its monitor', async (ctx) => {
@@ -18,14 +31,14 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
   try {
     const scale = scaleOf(ctx);
     const overlay = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
-    const covering = await ctx.waitFor('the overlay over the monitor', async () => {
+    const monitor = overlayMonitor(ctx);
+    await ctx.waitFor('the overlay over its monitor', async () => {
       const g = await ctx.windowGeometry(overlay);
-      return g.mapped && g.width === ctx.screen.width && g.height === ctx.screen.height ? g : null;
+      return g.mapped && g.x === monitor.x && g.y === monitor.y && g.width === monitor.width && g.height === monitor.height;
     }).catch(async (error) => {
-      error.message += ` (overlay ${JSON.stringify(await ctx.windowGeometry(overlay))}, screen ${JSON.stringify(ctx.screen)})`;
+      error.message += ` (overlay ${JSON.stringify(await ctx.windowGeometry(overlay))}, monitor ${JSON.stringify(monitor)})`;
       throw error;
     });
-    if (covering.x !== 0 || covering.y !== 0) throw new Error(`overlay at ${covering.x},${covering.y}`);
     await app.waitForOutput('[Morlith]: Main page loading...');
 
     const settings = await ctx.openSettings(overlay);
@@ -62,4 +75,4 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
     await app.stop();
     throw error;
   }
-}, { setups: ['default', 'openbox', 'scale-2'] });
+}, { setups: ['default', 'openbox', 'two-monitors-scale-2'] });
