@@ -15,6 +15,7 @@ namespace orvanta::settings {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::names_in;
 using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
@@ -129,12 +130,6 @@ constexpr const char* kGoldenDefaults = R"({
   "whiteboard_pattern_style": "cross",
   "whiteboard_style": "standard"
 })";
-
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    return names;
-}
 
 TEST(SettingsDefaults, WrittenFileMatchesGoldenBytes) {
     TempFolder dir;
@@ -313,7 +308,7 @@ TEST(WriteSettings, CreatesMissingParentsAndReplacesWholeFile) {
     write_text(path, std::string(5000, ' ') + "{}");
     ASSERT_TRUE(write_settings(path, json{{"k", "v"}}).ok());
     EXPECT_EQ(read_text(path), "{\n  \"k\": \"v\"\n}");
-    EXPECT_EQ(names_in(path.parent_path()), std::vector<std::string>{"settings.json"})
+    EXPECT_EQ(names_in(path.parent_path()), std::set<std::string>{"settings.json"})
         << "no temporary file may stay behind";
 }
 

@@ -23,16 +23,11 @@ namespace orvanta::settings {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::names_in;
 using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 using namespace std::chrono_literals;
-
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Runs `body` in a child process, as the user nobody when we are root, so
 // that permission checks apply; its exit status is the result.
