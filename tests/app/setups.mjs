@@ -8,7 +8,8 @@
 import { spawn } from 'node:child_process';
 import { chmodSync, chownSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { sh, waitFor } from './harness.mjs';
 
 const DMABUF_OFF = { WEBKIT_DISABLE_DMABUF_RENDERER: '1' };
@@ -262,6 +263,32 @@ export class Desktop {
     const bus = new Helper('dbus-daemon', 'dbus-daemon', ['--session', '--nofork', '--print-address=1'], base, ['ignore', 'pipe', 'pipe']);
     this.helpers.push(bus);
     this.env.DBUS_SESSION_BUS_ADDRESS = await readLine(bus.child.stdout, 'session bus address');
+
+    // What a real session has and headless sway lacks: a pointer and a
+    // keyboard on the seat, and a panel's StatusNotifier watcher for tray
+    // icons. They stay for the whole set-up and end with it.
+    const tools = await buildTools(this.home);
+    const sessionEnv = { ...base, ...this.env };
+    const devices = new Helper('seat-devices', tools.devices, [], sessionEnv, ['pipe', 'pipe', 'pipe']);
+    this.helpers.push(devices);
+    await readLine(devices.child.stdout, 'the seat devices').catch((e) => {
+      throw new Error(`${e.message}\n${devices.log}`);
+    });
+    const watcher = new Helper('status-notifier-watcher', tools.watcher, [], sessionEnv, ['pipe', 'pipe', 'pipe']);
+    this.helpers.push(watcher);
+    // Registrations come later, one line each, as tray icons appear.
+    this.trayItems = [];
+    let pending = '';
+    watcher.child.stdout.on('data', (d) => {
+      pending += d;
+      for (let end; (end = pending.indexOf('\n')) >= 0; pending = pending.slice(end + 1)) {
+        const [word, name, path] = pending.slice(0, end).split(' ');
+        if (word === 'item') this.trayItems.push({ name, path });
+      }
+    });
+    await readLine(watcher.child.stdout, 'the StatusNotifier watcher').catch((e) => {
+      throw new Error(`${e.message}\n${watcher.log}`);
+    });
   }
 
   // Lines the set-up's own programs wrote, for a failing case.
@@ -274,6 +301,33 @@ export class Desktop {
     this.helpers = [];
     if (this.home) rmSync(this.home, { recursive: true, force: true });
   }
+}
+
+// The set-up's own small Wayland and D-Bus clients, compiled for this run.
+async function buildTools(home) {
+  const source = join(dirname(fileURLToPath(import.meta.url)), 'tools');
+  const out = join(home, 'tools');
+  mkdirSync(out, { recursive: true });
+  const run = async (cmd, args) => {
+    const r = await sh(cmd, args, { timeout: 60000 });
+    if (r.code !== 0) throw new Error(`${cmd} ${args.join(' ')}: ${r.stderr}`);
+    return r.stdout.trim().split(/\s+/).filter(Boolean);
+  };
+  const protocols = [];
+  for (const name of ['wlr-virtual-pointer-unstable-v1', 'virtual-keyboard-unstable-v1']) {
+    const xml = join(source, `${name}.xml`);
+    await run('wayland-scanner', ['client-header', xml, join(out, `${name}-client-protocol.h`)]);
+    await run('wayland-scanner', ['private-code', xml, join(out, `${name}-protocol.c`)]);
+    protocols.push(join(out, `${name}-protocol.c`));
+  }
+  const devices = join(out, 'seat-devices');
+  const watcher = join(out, 'status-notifier-watcher');
+  await Promise.all([
+    run('cc', ['-O', '-I', out, '-o', devices, join(source, 'seat-devices.c'), ...protocols,
+      ...(await run('pkg-config', ['--cflags', '--libs', 'wayland-client', 'xkbcommon']))]),
+    run('cc', ['-O', '-o', watcher, join(source, 'status-notifier-watcher.c'), ...(await run('pkg-config', ['--cflags', '--libs', 'gio-2.0']))]),
+  ]);
+  return { devices, watcher };
 }
 
 // xcompmgr names the window that owns the compositing selection, and takes

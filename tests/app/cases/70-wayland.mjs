@@ -1,6 +1,9 @@
 // A wlroots Wayland session: the overlay is a layer surface over the whole
-// output, not a tiled window with a title bar; it takes the keyboard; it
-// hides and comes back; and GTK prints no critical on the Wayland backend.
+// output, not a tiled window with a title bar; it takes the keyboard and the
+// pointer; it hides and comes back, from the keys, a second launch and the
+// tray; screenshots go through the compositor; and GTK prints no critical on
+// the Wayland backend.
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const BORDER = [178, 242, 187]; // the drawing border, #B2F2BB
@@ -32,18 +35,10 @@ async function toolbarDeviation(ctx, file) {
   return Number(r.stdout);
 }
 
-// wtype adds a new virtual keyboard for every run, and sway 1.7 now and then
-// loses the first keys of a new one: a key is typed again until its effect
-// shows, a few times at most.
-async function typeUntil(ctx, what, keys, done) {
-  for (let attempt = 1; ; attempt++) {
-    await ctx.sh('wtype', keys);
-    try {
-      return await ctx.waitFor(what, done, { timeout: 3000 });
-    } catch (error) {
-      if (attempt === 4) throw error;
-    }
-  }
+// Keys through the compositor, as from the user's keyboard; then their effect.
+async function type(ctx, what, keys, done) {
+  await ctx.sh('wtype', keys);
+  return ctx.waitFor(what, done);
 }
 
 function windowsNamed(tree, name, found = []) {
@@ -73,9 +68,8 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
 
     // The keyboard reaches the surface: Ctrl+, opens the settings window,
     // an ordinary window of the compositor, and the overlay's surface goes
-    // meanwhile. (The camera button wants a pointer, and a virtual one is out
-    // of reach: sway 1.7 on its headless backend falls over when one goes.)
-    await typeUntil(ctx, 'the settings window in the tree', ['-M', 'ctrl', '-k', 'comma', '-m', 'ctrl'], async () =>
+    // meanwhile.
+    await type(ctx, 'the settings window in the tree', ['-M', 'ctrl', '-k', 'comma', '-m', 'ctrl'], async () =>
       windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings').length === 1);
     await ctx.waitFor('the overlay gone for the settings window', async () => !(await borderOnEveryEdge(ctx, await output(ctx, shot))));
 
@@ -90,7 +84,7 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
       await ctx.waitFor('the overlay back', async () => borderOnEveryEdge(ctx, await output(ctx, shot)));
     };
     await launch();
-    await typeUntil(ctx, 'the overlay gone', ['-k', 'Escape', '-s', '80', '-k', 'Escape'], async () =>
+    await type(ctx, 'the overlay gone', ['-k', 'Escape', '-s', '80', '-k', 'Escape'], async () =>
       !(await borderOnEveryEdge(ctx, await output(ctx, shot))));
     await launch();
 
@@ -100,6 +94,78 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
     throw error;
   } finally {
     if (second) await second.stop();
+    await app.stop();
+  }
+}, { setups: ['sway'] });
+
+// The camera button of the default horizontal toolbar at 5,5.
+const CAMERA = { x: 1023, y: 28 };
+
+// A click through the compositor's own seat, as a pointer of the user's
+// would give it; the set-up keeps a pointer device on the seat for it.
+async function click(ctx, { x, y }) {
+  for (const command of [`cursor set ${x} ${y}`, 'cursor press button1', 'cursor release button1']) await sway(ctx, 'seat', 'seat0', ...command.split(' '));
+}
+
+async function gdbus(ctx, dest, path, method, ...args) {
+  const r = await ctx.sh('gdbus', ['call', '--session', '--dest', dest, '--object-path', path, '--method', method, ...args]);
+  if (r.code !== 0) throw new Error(`${method} on ${dest}${path}: ${r.stderr}`);
+  return r.stdout;
+}
+
+// Chooses an entry of the program's tray menu as a panel does when the user
+// clicks it: over the menu of the icon that the program registered with the
+// StatusNotifier watcher as the `since`-th registration of the set-up.
+async function chooseTrayEntry(ctx, label, since) {
+  const item = await ctx.waitFor('the tray icon registered', () => ctx.desktop.trayItems[since]);
+  const menu = (await gdbus(ctx, item.name, item.path, 'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu'))
+    .match(/objectpath '([^']+)'/)?.[1];
+  if (!menu) throw new Error('the tray icon names no menu');
+  const layout = await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
+  const id = layout.match(new RegExp(`\\((\\d+), \\{[^}]*'label': <'${label}'>`))?.[1];
+  if (!id) throw new Error(`no tray entry "${label}" in ${layout}`);
+  await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0');
+}
+
+globalThis.appTest('on a wlroots session the camera button saves the output through the compositor and the tray toggles the layer surface', async (ctx) => {
+  const trayItem = ctx.desktop.trayItems.length;
+  const app = new ctx.Program(ctx.binary, {
+    prepare: (home) => {
+      mkdirSync(join(home, 'Pictures'), { recursive: true });
+      writeFileSync(join(home, '.config', 'user-dirs.dirs'), 'XDG_PICTURES_DIR="$HOME/Pictures"\n');
+    },
+  });
+  const shot = join(app.home, 'output.png');
+  const shown = async () => borderOnEveryEdge(ctx, await output(ctx, shot));
+  try {
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    await ctx.waitFor('the overlay drawn over the whole output', shown);
+    await ctx.waitFor('the toolbar drawn', async () => (await toolbarDeviation(ctx, await output(ctx, shot))) > 0.05);
+
+    await click(ctx, CAMERA);
+    const folder = join(app.home, 'Pictures', 'Screenshots');
+    const file = await ctx.waitFor('the screenshot file', () => {
+      try {
+        const name = readdirSync(folder).find((f) => /^Orvanta_.*\.png$/.test(f));
+        return name ? join(folder, name) : null;
+      } catch {
+        return null;
+      }
+    });
+    // The file is complete once it has its final name; it holds the output
+    // as the compositor drew it, the overlay's border included.
+    const size = (await ctx.sh('identify', ['-format', '%w %h', file])).stdout.trim();
+    if (size !== `${ctx.screen.width} ${ctx.screen.height}`) throw new Error(`the screenshot is ${size}`);
+    if (!(await borderOnEveryEdge(ctx, file))) throw new Error('the screenshot does not show the overlay');
+
+    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await ctx.waitFor('the overlay hidden from the tray', async () => !(await shown()));
+    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await ctx.waitFor('the overlay shown from the tray', shown);
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
     await app.stop();
   }
 }, { setups: ['sway'] });
