@@ -53,18 +53,11 @@ function contextFor(desktop) {
     stackingOrder: () => stackingOrder(env()),
     // Another program on this desktop; the case ends it with stop().
     launch: (cmd, args) => new Helper(cmd, cmd, args, env()),
-    // The overlay's open-settings key, pressed again while the page is too
-    // young to take it; gives the settings window's id.
+    // The overlay's open-settings key; gives the settings window's id.
     openSettings: async (overlay) => {
-      for (let attempt = 0; ; attempt++) {
-        await sh('xdotool', ['windowfocus', '--sync', overlay], { env: env() });
-        await sh('xdotool', ['key', '--clearmodifiers', 'ctrl+comma'], { env: env() });
-        try {
-          return await waitFor('the settings window', () => findWindow('Orvanta Settings', env()), { timeout: attempt < 4 ? 2000 : 10000 });
-        } catch (error) {
-          if (attempt >= 4) throw error;
-        }
-      }
+      await sh('xdotool', ['windowfocus', '--sync', overlay], { env: env() });
+      await sh('xdotool', ['key', '--clearmodifiers', 'ctrl+comma'], { env: env() });
+      return waitFor('the settings window', () => findWindow('Orvanta Settings', env()), { timeout: 20000 });
     },
     // With ORVANTA_KEEP_SHOTS=dir, keeps packed RGB pixels of the screen as
     // dir/<set-up>-<name>.png for a person to look at.

@@ -2,6 +2,7 @@
 // modules and the error boundaries. The canvas is a stand-in that shows
 // what it was handed; pointer input goes through the handlers it got.
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetPalette } from '../shared/palette';
 import type { DrawingCanvasProps } from './DrawingCanvas';
@@ -32,6 +33,7 @@ vi.mock('./toolbar/Toolbar', async (original) => ({
 }));
 
 import { App } from './App';
+import { bootOverlay } from './app/boot';
 
 type Handler = (payload: unknown) => void;
 
@@ -255,5 +257,74 @@ describe('App', () => {
     expect(container.querySelector('#toolbar')).toBeNull();
     expect(container.querySelector('#canvas')!.getAttribute('data-figures')).toBe('1');
     expect(console.error).toHaveBeenCalledWith('[Orvanta] The toolbar layer failed and is left out:', expect.any(Error));
+  });
+});
+
+// The page as it starts in the overlay window, which has the keyboard from
+// the first line on: React mounts the App on its own schedule after the
+// settings arrive, as in a browser, not inside act().
+describe('keys pressed while the page starts', () => {
+  async function startPage(beforeSettings: () => void, afterSettings: () => void) {
+    const { bridge } = installBridge();
+    let answer!: (settings: unknown) => void;
+    bridge.invokeGetSettings.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    const container = document.body.appendChild(document.createElement('div'));
+    const root = createRoot(container);
+    const scope = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    const actEnvironment = scope.IS_REACT_ACT_ENVIRONMENT;
+    scope.IS_REACT_ACT_ENVIRONMENT = false;
+    // React's note that this page runs outside act() is the point here.
+    const error = console.error;
+    vi.spyOn(console, 'error').mockImplementation((...args) => {
+      if (!String(args[0]).includes('not configured to support act')) error(...args);
+    });
+    try {
+      const booted = bootOverlay({
+        bridge: () => bridge,
+        initCrashReporting: () => undefined,
+        renderPlaceholder: () => undefined,
+        renderApp: (settings) => root.render(<App {...settings} />),
+      });
+      beforeSettings();
+      answer(DEFAULT_SETTINGS);
+      await booted;
+      // "[Morlith]: Main page settings" is written; the App is not there yet.
+      expect(canvas.props).toBeNull();
+      afterSettings();
+      await waitFor(() => expect(canvas.props).not.toBeNull());
+    } finally {
+      scope.IS_REACT_ACT_ENVIRONMENT = actEnvironment;
+    }
+    return { bridge, unmount: () => act(() => root.unmount()).then(() => container.remove()) };
+  }
+  const press = (init: KeyboardEventInit, type = 'keydown') => window.dispatchEvent(new KeyboardEvent(type, { bubbles: true, ...init }));
+
+  it('a shortcut pressed right after the settings arrive acts once', async () => {
+    const page = await startPage(() => undefined, () => press({ key: ',', code: 'Comma', ctrlKey: true }));
+    try {
+      await waitFor(() => expect(page.bridge.invokeOpenSettings).toHaveBeenCalled());
+      await key({ key: 'b', code: 'KeyB', ctrlKey: true });
+      expect(page.bridge.invokeOpenSettings).toHaveBeenCalledTimes(1);
+    } finally {
+      await page.unmount();
+    }
+  });
+
+  it('keys from before the settings count in their order, a focus loss between them included', async () => {
+    const page = await startPage(() => {
+      press({ key: '4', code: 'Digit4' });
+      press({ key: 'Shift', code: 'ShiftLeft', shiftKey: true });
+      window.dispatchEvent(new Event('blur'));
+    }, () => undefined);
+    try {
+      await waitFor(() => expect(toolbar.props!.activeTool).toBe('line'));
+      // Shift went with the focus: the line is not drawn straight.
+      await pointer.down(0, 0);
+      await pointer.move(100, 10);
+      await pointer.up(100, 10);
+      expect(canvas.props!.allFigures[0].points[1]).toEqual([100, 10]);
+    } finally {
+      await page.unmount();
+    }
   });
 });

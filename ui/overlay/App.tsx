@@ -12,6 +12,7 @@ import { createOverlayController } from './app/controller';
 import type { SettingsPayload } from './app/settingsState';
 import { isManipulating } from './app/state';
 import { createFrameBatch } from './input/frameBatch';
+import { takeEarlyKeys } from './keyboard/earlyKeys';
 import { toolbarProps } from './app/toolbarProps';
 import { Toolbar } from './toolbar/Toolbar';
 import { CuteCursor } from './whiteboard/CuteCursor';
@@ -79,6 +80,11 @@ export function App(settings: SettingsPayload) {
     window.addEventListener('wheel', wheel, { passive: false });
     window.addEventListener('blur', focusLost);
     document.addEventListener('visibilitychange', visibility);
+    for (const event of takeEarlyKeys()) {
+      if (!(event instanceof KeyboardEvent)) focusLost();
+      else if (event.type === 'keydown') keyDown(event);
+      else keyUp(event);
+    }
     return () => {
       window.removeEventListener('keydown', keyDown);
       window.removeEventListener('keyup', keyUp);

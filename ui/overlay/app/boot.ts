@@ -2,6 +2,7 @@
 // invisible placeholder, the settings with three attempts, then the App.
 // Without settings the placeholder stays: an overlay that cannot know its
 // state shows nothing and lets every click through.
+import { holdEarlyKeys, takeEarlyKeys } from '../keyboard/earlyKeys';
 import type { OverlayBridge } from './commands';
 import type { SettingsPayload } from './settingsState';
 
@@ -34,6 +35,8 @@ export async function bootOverlay(deps: BootDeps): Promise<boolean> {
     void deps.bridge()?.reportStartupMetric({ name, timestampMs: perf.timeOrigin + perf.now(), ...extra });
   };
 
+  // The window may have the keyboard already; the App takes these keys.
+  holdEarlyKeys();
   deps.initCrashReporting('app');
   console.log('[Morlith]: Main page loading...');
   startupMetric('renderer_entry_loaded');
@@ -63,5 +66,6 @@ export async function bootOverlay(deps: BootDeps): Promise<boolean> {
     return true;
   }
   console.error('[Morlith]: Settings unavailable; toolbar will not render:', lastError);
+  takeEarlyKeys();
   return false;
 }
