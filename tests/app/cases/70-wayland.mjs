@@ -157,6 +157,8 @@ globalThis.appTest('on a wlroots session the camera button saves the output thro
     const size = (await ctx.sh('identify', ['-format', '%w %h', file])).stdout.trim();
     if (size !== `${ctx.screen.width} ${ctx.screen.height}`) throw new Error(`the screenshot is ${size}`);
     if (!(await borderOnEveryEdge(ctx, file))) throw new Error('the screenshot does not show the overlay');
+    const left = await toolbarDeviation(ctx, file);
+    if (left > 0.02) throw new Error(`the screenshot shows the toolbar (its strip varies by ${left})`);
 
     await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
     await ctx.waitFor('the overlay hidden from the tray', async () => !(await shown()));
