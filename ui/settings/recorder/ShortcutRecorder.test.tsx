@@ -174,7 +174,6 @@ describe('ShortcutRecorder', () => {
     // As in the browser: removing the focused input blurs it, inside React's commit.
     const removeChild = Node.prototype.removeChild;
     const spy = vi.spyOn(Node.prototype, 'removeChild').mockImplementation(function (this: Node, child) {
-      console.log("remove", (child as Element).className, child === document.activeElement, (document.activeElement as Element)?.className);
       if (child === document.activeElement) child.dispatchEvent(new FocusEvent('blur'));
       return removeChild.call(this, child) as typeof child;
     });
