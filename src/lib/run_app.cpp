@@ -16,6 +16,7 @@
 #include "lib/single_instance.hpp"
 #include "shell/net/crash_report.hpp"
 #include "shell/net/global_init.hpp"
+#include "shell/renderer.hpp"
 #include "shell/shell.hpp"
 #include "system/url_opener.hpp"
 

@@ -524,27 +524,6 @@ bool is_external_url_allowed(std::string_view url) {
     return false;
 }
 
-// WebKit shows a page either as composited frames, handed over as DMA-BUF or
-// through shared memory, or, where it cannot composite, from a backing store
-// that every update is blended into. That blend never makes a pixel
-// transparent again, so on our transparent windows erased strokes, the
-// moving tool cursor and scrolled rows would stay behind. Turning the DMA-BUF
-// renderer off is what sends WebKit down that path; shared-memory frames keep
-// the wish (no DMA-BUF) without losing compositing.
-void choose_renderer() {
-    const char* dmabuf_off = std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER");
-    if (dmabuf_off && std::strcmp(dmabuf_off, "0") != 0) {
-        ::setenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1", 1);
-        ::unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
-    }
-    const char* compositing_off = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    if (compositing_off && std::strcmp(compositing_off, "0") != 0) {
-        std::fprintf(stderr,
-                     "[Orvanta] WEBKIT_DISABLE_COMPOSITING_MODE is set: erased drawings and the moving cursor "
-                     "will leave marks on the overlay\n");
-    }
-}
-
 Result<int> run(ShellConfig config) {
     mark_main_thread();
     // Placement, keep-above and the X grab need X11, so X11 comes first (on

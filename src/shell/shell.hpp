@@ -96,10 +96,6 @@ struct ShellConfig {
     std::vector<std::uint8_t> icon_rgba;
 };
 
-// Settles how WebKit puts pages on screen; call before any thread starts,
-// since it may change the environment the web processes inherit.
-void choose_renderer();
-
 // Initialises GTK and runs the main loop until request_exit; gives the exit
 // code, or an error when the application cannot be started at all.
 Result<int> run(ShellConfig config);

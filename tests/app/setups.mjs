@@ -16,10 +16,14 @@ const DMABUF_OFF = { WEBKIT_DISABLE_DMABUF_RENDERER: '1' };
 // WebKit's own switch: no accelerated compositing at all, as on machines
 // where the program's GL stack cannot be used.
 const ACCELERATION_OFF = { WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+// Without a GPU the program paints on the CPU; this keeps WebKit's GPU
+// painting, here through Mesa's software GL, as on a machine with a GPU.
+const GPU_PAINTING = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' };
 
 export const SETUPS = {
   default: { description: 'Xvfb, no window manager, default renderer' },
   'dmabuf-off': { description: 'Xvfb, no window manager, DMA-BUF renderer off', env: DMABUF_OFF },
+  'gpu-painting': { description: 'Xvfb, no window manager, GPU painting (software GL)', env: GPU_PAINTING },
   'acceleration-off': { description: 'Xvfb, no window manager, accelerated compositing off', env: ACCELERATION_OFF },
   openbox: {
     description: 'openbox with xcompmgr and an xterm, default renderer',

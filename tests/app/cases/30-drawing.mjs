@@ -31,7 +31,7 @@ async function sweep(xdotool) {
 
 // What the page erased must be gone from the screen, not painted over, on
 // every renderer path and desktop.
-const SETUPS = ['default', 'dmabuf-off', 'openbox', 'openbox-dmabuf-off'];
+const SETUPS = ['default', 'gpu-painting', 'dmabuf-off', 'openbox', 'openbox-dmabuf-off'];
 
 globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the cursor leaves no trail, and two Escapes hide the overlay', async (ctx) => {
   const app = new ctx.Program(ctx.binary);

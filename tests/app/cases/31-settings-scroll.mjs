@@ -48,4 +48,4 @@ globalThis.appTest('the settings window scrolled down and back in a translucent 
   } finally {
     await app.stop();
   }
-}, { setups: ['default', 'openbox-dmabuf-off'] });
+}, { setups: ['default', 'gpu-painting', 'openbox-dmabuf-off'] });

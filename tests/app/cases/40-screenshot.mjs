@@ -10,7 +10,7 @@ const TOOLBAR_STRIP = '900x30+20+13';
 const NAME = /^Orvanta_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.png$/;
 
 // The picture must never show the toolbar, whichever way the screen is drawn.
-const SETUPS = ['default', 'dmabuf-off', 'openbox', 'openbox-dmabuf-off'];
+const SETUPS = ['default', 'gpu-painting', 'dmabuf-off', 'openbox', 'openbox-dmabuf-off'];
 
 // How much the toolbar strip of a picture varies, 0..1. Nothing but the
 // plain desktop lies behind the toolbar on these set-ups, so the strip is

@@ -1,0 +1,31 @@
+// How WebKit is asked to put pages on screen, settled from the environment
+// before any web process starts (they inherit it).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvanta::shell {
+
+// What the decision reads; null for a variable that is not set.
+struct RendererEnv {
+    const char* disable_dmabuf = nullptr;       // WEBKIT_DISABLE_DMABUF_RENDERER
+    const char* disable_compositing = nullptr;  // WEBKIT_DISABLE_COMPOSITING_MODE
+    const char* cpu_painting = nullptr;         // WEBKIT_SKIA_ENABLE_CPU_RENDERING
+    const char* gl_software = nullptr;          // LIBGL_ALWAYS_SOFTWARE
+    bool gpu_device = false;                    // a DRM render node exists
+};
+
+struct RendererChoice {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset;
+    std::string warning;  // one line for standard error, or empty
+};
+
+RendererChoice decide_renderer(const RendererEnv& env);
+
+// Reads the environment and the device nodes and applies decide_renderer.
+void choose_renderer();
+
+}  // namespace orvanta::shell
