@@ -100,6 +100,18 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
       id="canvas"
       ref={canvasRef}
       style={{ cursor: props.cursorType }}
+      onPointerDown={(event) => {
+        // A stroke or a drag keeps the pointer until the button is let go,
+        // also over the toolbar. Capturing it leaves the toolbar's styles
+        // alone: switching its pointer events off repainted it (and its
+        // blurred backdrop) at every press and release.
+        if (event.button === SECONDARY_BUTTON) return;
+        try {
+          event.currentTarget.setPointerCapture?.(event.pointerId);
+        } catch {
+          // The pointer is gone already; the press is handled all the same.
+        }
+      }}
       onMouseDown={onMouseDown}
       onMouseMove={(event) => moves.current?.push(eventPoint(event))}
       onMouseUp={(event) => {

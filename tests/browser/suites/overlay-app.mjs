@@ -289,6 +289,29 @@ export const tests = [
     check((await page.$('.cute-cursor__size-badge')) === null, 'the size badge stayed');
   }],
 
+  ['a stroke runs over the toolbar and ends on it without touching a button', async ({ open }) => {
+    const page = await overlayPage(open);
+    const tool = await page.$eval('.toolbar__tool[title^="Arrow"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    const active = () => page.$eval('.toolbar__items > li.active > .toolbar__tool', (e) => e.title);
+    const before = await active();
+    const hovered = () => page.evaluate(() => Boolean(document.querySelector('#toolbar :hover')));
+    await page.mouse.move(tool.x, tool.y + 200);
+    await page.mouse.down();
+    await page.mouse.move(tool.x, tool.y, { steps: 10 });
+    check(!(await hovered()), 'the toolbar reacts to the pointer while drawing');
+    await page.mouse.move(tool.x + 30, tool.y, { steps: 4 });
+    await page.mouse.up();
+    await expectPainted(page, tool.x, tool.y + 100, 'the stroke below the toolbar');
+    await expectPainted(page, tool.x + 15, tool.y, 'the stroke over the toolbar');
+    check((await active()) === before, `a button under the stroke was pressed: ${await active()}`);
+    // Once the stroke is over, the toolbar takes the pointer again.
+    await page.mouse.move(tool.x, tool.y + 1);
+    check(await hovered(), 'the toolbar does not take the pointer after the stroke');
+  }],
+
   ['the secondary button draws nothing and opens no menu; the middle button draws', async ({ open }) => {
     const page = await overlayPage(open);
     await page.evaluate(() => {

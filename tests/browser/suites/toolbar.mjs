@@ -363,16 +363,6 @@ export const tests = [
     }
   }],
 
-  ['lets a stroke pass over the toolbar while drawing', async ({ open }) => {
-    const page = await toolbarPage(open);
-    const tool = await box(page, '.toolbar__tool[title="Arrow"]');
-    const hit = (p) => page.evaluate(([x, y]) => Boolean(document.elementFromPoint(x, y)?.closest('#toolbar')), p);
-    check(await hit([tool.cx, tool.cy]), 'the toolbar takes the pointer');
-    check(!(await hit([tool.cx, tool.cy + 200])), 'the rest of the toolbar box does not');
-    await page.evaluate(() => document.getElementById('root_wrapper').classList.add('manipulation_mode'));
-    check(!(await hit([tool.cx, tool.cy])), 'passes the pointer through while drawing');
-  }],
-
   ['draws the whiteboard patterns, the chalkboard and the drawing border (screenshots kept)', async ({ open }) => {
     const page = await toolbarPage(open);
     await mkdir(screenshotFolder, { recursive: true });
