@@ -109,6 +109,12 @@ const SESSIONS = {
       case 54: figures.push(fig('pen', { points: wave(400, 100, 30) })); break;
       case 55: figures.pop(); break;
       case 56: scene.lasers = []; break;
+      // a new stroke far away; the one before it gets its last point in the same frame
+      case 57: figures[figures.length - 1].points.push([560, 470]); figures.push(fig('pen', { points: wave(620, 60, 30) })); break;
+      case 58: scene.selection = { id: figures[figures.length - 1].id }; break;
+      // the selected top figure settles as the selection goes: it was drawn with its marks
+      case 59: scene.selection = null; figures.push(fig('pen', { points: wave(40, 520, 30) })); break;
+      case 60: figures.push(fig('pen', { points: wave(700, 300, 30) })); break;
       default: return false;
     }
     scene.figures = [...figures];

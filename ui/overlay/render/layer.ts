@@ -45,6 +45,17 @@ function sameLook(f: Figure, looks: unknown[], at: number): boolean {
   return true;
 }
 
+/** A figure's look now, to be compared with `hasLook` later. */
+export function lookOf(f: Figure): unknown[] {
+  const look: unknown[] = new Array(LOOK_FIELDS);
+  writeLook(f, look, 0);
+  return look;
+}
+
+export function hasLook(f: Figure, look: readonly unknown[]): boolean {
+  return sameLook(f, look as unknown[], 0);
+}
+
 export function paletteKey(): string {
   return PALETTE.map((e) => e.color + e.highlighterColor + e.name).join('|');
 }

@@ -2,7 +2,7 @@ import type { ActiveFigureInfo, EraserFigure, Figure, LaserFigure } from '../fig
 import { figureBox, liveStrokeBox, unionBox, type Box } from './bounds';
 import type { OnHue } from './gradients';
 import { isOutlineCacheEnabled } from './outlineCache';
-import { SettledLayer, paletteKey } from './layer';
+import { SettledLayer, hasLook, lookOf, paletteKey } from './layer';
 import { redrawCanvas, renderFigure, renderLiveStrokes } from './redraw';
 
 export interface Scene {
@@ -22,6 +22,17 @@ export interface PainterWindow {
 
 // Above this share of the canvas a changed region is simply drawn whole.
 const PARTIAL_LIMIT = 0.5;
+
+/** A live figure as the last frame drew it on the canvas. */
+interface DrawnLive {
+  figure: Figure;
+  points: unknown;
+  look: unknown[];
+  selected: boolean;
+  box: Box | null;
+  /** It has settled since, and the canvas shows it as the layer now does. */
+  settledAsDrawn: boolean;
+}
 
 /**
  * Owns the drawing canvas: device-pixel sizing, at most one redraw per
@@ -44,8 +55,9 @@ export class CanvasPainter {
   /** The device size the canvas has while it shows something. */
   private width: number;
   private height: number;
-  /** Where the last frame drew live figures, in CSS pixels. */
-  private shown: Box | null = null;
+  /** The live figures the last frame drew, and where it drew lasers and trails, in CSS pixels. */
+  private drawnLive: DrawnLive[] = [];
+  private drawnStrokes: Box | null = null;
   /** The next paint redraws the whole canvas. */
   private whole = true;
 
@@ -153,7 +165,8 @@ export class CanvasPainter {
   /** Nothing to show: no bitmap and no layer, until something is drawn again. */
   private release(): void {
     this.layer = null;
-    this.shown = null;
+    this.drawnLive = [];
+    this.drawnStrokes = null;
     this.whole = true;
     if (this.canvas.width !== 0 || this.canvas.height !== 0) {
       this.canvas.width = 0;
@@ -196,18 +209,34 @@ export class CanvasPainter {
       for (let i = layer.size; i < settled; i++) {
         renderFigure(layer.ctx, figures[i], false, layerReport);
         layer.append(figures[i]);
-        changed = unionBox(changed, figureBox(figures[i]));
+        // A figure the last frame drew live, unselected and as it is now,
+        // already shows on the canvas as the layer has it: its region is
+        // not drawn again. A new stroke far from the last one so redraws
+        // only itself, not the box spanning both.
+        if (!this.settleAsDrawn(figures[i])) changed = unionBox(changed, figureBox(figures[i]));
       }
     }
     const layer = this.layer;
     const first = layer?.size ?? 0;
 
+    let shown = this.drawnStrokes;
+    for (const drawn of this.drawnLive) if (!drawn.settledAsDrawn) shown = unionBox(shown, drawn.box);
+    const selectedId = selection?.id;
+    const drawnLive: DrawnLive[] = [];
     let live: Box | null = null;
-    for (let i = first; i < figures.length; i++) live = unionBox(live, figureBox(figures[i]));
-    for (const stroke of lasers) live = unionBox(live, liveStrokeBox(stroke));
-    for (const stroke of trails) live = unionBox(live, liveStrokeBox(stroke));
-    const region = whole ? null : this.deviceRegion(unionBox(unionBox(changed, this.shown), live));
-    this.shown = live;
+    for (let i = first; i < figures.length; i++) {
+      const f = figures[i];
+      const box = figureBox(f);
+      live = unionBox(live, box);
+      drawnLive.push({ figure: f, points: f.points, look: lookOf(f), selected: f.id === selectedId, box, settledAsDrawn: false });
+    }
+    let strokes: Box | null = null;
+    for (const stroke of lasers) strokes = unionBox(strokes, liveStrokeBox(stroke));
+    for (const stroke of trails) strokes = unionBox(strokes, liveStrokeBox(stroke));
+    live = unionBox(live, strokes);
+    const region = whole ? null : this.deviceRegion(unionBox(unionBox(changed, shown), live));
+    this.drawnLive = drawnLive;
+    this.drawnStrokes = strokes;
     if (!live && region && (region[2] === 0 || region[3] === 0)) {
       // Nothing on the canvas changed; the hue is what it was.
       if (layer && layer.size > 0 && layer.hue !== undefined) report(layer.hue);
@@ -239,10 +268,17 @@ export class CanvasPainter {
       ctx.clip();
       this.applyScale();
     }
-    const selectedId = selection?.id;
     for (let i = first; i < figures.length; i++) renderFigure(ctx, figures[i], figures[i].id === selectedId, report);
     renderLiveStrokes(ctx, lasers, trails, report);
     if (region) ctx.restore();
+  }
+
+  /** Whether the last frame drew `f` live, unselected, as it is now; marks it so. */
+  private settleAsDrawn(f: Figure): boolean {
+    const drawn = this.drawnLive.find((d) => d.figure === f);
+    if (!drawn || drawn.selected || drawn.points !== f.points || !hasLook(f, drawn.look)) return false;
+    drawn.settledAsDrawn = true;
+    return true;
   }
 
   /**
