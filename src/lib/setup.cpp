@@ -49,6 +49,7 @@ shell::WindowSpec overlay_spec() {
     spec.always_on_top = true;
     spec.skip_taskbar = true;
     spec.layer_overlay = true;
+    spec.drawing_surface = true;
     return spec;
 }
 

@@ -45,6 +45,7 @@ bool render_node_exists() {
 // Compositing stays on either way. "0" keeps GPU painting.
 RendererChoice decide_renderer(const RendererEnv& env) {
     RendererChoice choice;
+    choice.software_gl = !env.gpu_device || mesa_true(env.gl_software);
     if (switched_on(env.disable_dmabuf)) {
         choice.set.emplace_back("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1");
         choice.unset.emplace_back("WEBKIT_DISABLE_DMABUF_RENDERER");
@@ -52,7 +53,7 @@ RendererChoice decide_renderer(const RendererEnv& env) {
     if (env.cpu_painting) {
         // Gone rather than "0", so WebKit's reading of the value cannot differ from ours.
         if (std::strcmp(env.cpu_painting, "0") == 0) choice.unset.emplace_back("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
-    } else if (!env.gpu_device || mesa_true(env.gl_software)) {
+    } else if (choice.software_gl) {
         choice.set.emplace_back("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
     }
     if (switched_on(env.disable_compositing)) {
@@ -63,6 +64,25 @@ RendererChoice decide_renderer(const RendererEnv& env) {
     return choice;
 }
 
+// With a software rasteriser every pixel WebKit composites costs CPU time,
+// and by default it composites the whole window on every frame and draws 2D
+// canvases through GL. On the overlay that held each frame of a stroke at
+// 100 ms and more, and input queued behind the frames. Compositing only what
+// changed, and a canvas drawn by Skia on the CPU, bring a stroke's frame down
+// to what the stroke itself covers.
+std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& choice) {
+    if (!choice.software_gl) return {};
+    return {{"PropagateDamagingInformation", true},
+            {"UseDamagingInformationForCompositing", true},
+            {"CanvasUsesAcceleratedDrawing", false}};
+}
+
+namespace {
+std::vector<std::pair<std::string, bool>> chosen_features;
+}
+
+const std::vector<std::pair<std::string, bool>>& chosen_page_features() { return chosen_features; }
+
 void choose_renderer() {
     RendererEnv env;
     env.disable_dmabuf = std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER");
@@ -71,6 +91,7 @@ void choose_renderer() {
     env.gl_software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     env.gpu_device = render_node_exists();
     RendererChoice choice = decide_renderer(env);
+    chosen_features = page_features(choice);
     for (const auto& [name, value] : choice.set) ::setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : choice.unset) ::unsetenv(name.c_str());
     if (!choice.warning.empty()) std::fprintf(stderr, "%s\n", choice.warning.c_str());

@@ -21,11 +21,19 @@ struct RendererChoice {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset;
     std::string warning;  // one line for standard error, or empty
+    bool software_gl = false;  // GL here is a software rasteriser
 };
 
 RendererChoice decide_renderer(const RendererEnv& env);
 
 // Reads the environment and the device nodes and applies decide_renderer.
 void choose_renderer();
+
+// The web-engine features (identifier, state) every page gets where GL is a
+// software rasteriser; none elsewhere.
+std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& choice);
+
+// page_features of what choose_renderer settled; none before it ran.
+const std::vector<std::pair<std::string, bool>>& chosen_page_features();
 
 }  // namespace orvanta::shell

@@ -20,6 +20,7 @@
 
 #include "shell/layer_shell.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/renderer.hpp"
 #include "util/page_message.hpp"
 
 namespace orvanta::shell {
@@ -413,6 +414,19 @@ GdkPixbuf* icon_pixbuf() {
                                     [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr);
 }
 
+// Features this WebKit does not know are left alone.
+static void apply_features(WebKitSettings* settings, const std::vector<std::pair<std::string, bool>>& wanted) {
+    if (wanted.empty()) return;
+    WebKitFeatureList* all = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(all, i);
+        for (const auto& [id, on] : wanted) {
+            if (id == webkit_feature_get_identifier(feature)) webkit_settings_set_feature_enabled(settings, feature, on);
+        }
+    }
+    webkit_feature_list_unref(all);
+}
+
 Status build_on_main(const WindowSpec& spec) {
     if (find(spec.label)) return make_error(fmt::format("a window labelled \"{}\" already exists", spec.label));
 
@@ -474,6 +488,11 @@ Status build_on_main(const WindowSpec& spec) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, g_getenv("ORVANTA_DEVTOOLS") != nullptr);
+    // Only the overlay takes these features, and only on X11. In the
+    // settings page damage-based compositing left ghost rows behind after
+    // scrolling, and a picture that never settled; a layer surface hidden
+    // and shown again came back empty.
+    if (spec.drawing_surface && GDK_IS_X11_DISPLAY(gdk_display_get_default())) apply_features(settings, chosen_page_features());
 
     // A related view runs in its relative's web process (and so its context);
     // its own content manager and settings still apply to its page alone.

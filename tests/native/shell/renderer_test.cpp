@@ -36,6 +36,26 @@ TEST(Renderer, PaintsOnTheCpuOnlyWhereGlIsSoftwareAndTheUserLeftItToUs) {
     }
 }
 
+TEST(Renderer, PagesCompositeOnlyWhatChangedWhereGlIsSoftware) {
+    auto has = [](const RendererChoice& c, const std::string& id, bool on) {
+        auto f = page_features(c);
+        return std::find(f.begin(), f.end(), std::make_pair(id, on)) != f.end();
+    };
+    RendererChoice none = decide_renderer({nullptr, nullptr, nullptr, nullptr, false});
+    RendererChoice asked = decide_renderer({nullptr, nullptr, nullptr, "1", true});
+    // GPU painting asked for without a GPU still rasterises in software.
+    RendererChoice gpu_painting = decide_renderer({nullptr, nullptr, "0", nullptr, false});
+    for (const RendererChoice* c : {&none, &asked, &gpu_painting}) {
+        EXPECT_TRUE(c->software_gl);
+        EXPECT_TRUE(has(*c, "UseDamagingInformationForCompositing", true));
+        EXPECT_TRUE(has(*c, "PropagateDamagingInformation", true));
+        EXPECT_TRUE(has(*c, "CanvasUsesAcceleratedDrawing", false));
+    }
+    RendererChoice gpu = decide_renderer({nullptr, nullptr, nullptr, nullptr, true});
+    EXPECT_FALSE(gpu.software_gl);
+    EXPECT_TRUE(page_features(gpu).empty());
+}
+
 TEST(Renderer, DmabufOffKeepsCompositingThroughSharedMemory) {
     RendererChoice off = decide_renderer({"1", nullptr, nullptr, nullptr, true});
     EXPECT_TRUE(sets(off, "WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1"));
