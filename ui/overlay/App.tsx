@@ -174,6 +174,8 @@ export function App(settings: SettingsPayload) {
             handleMouseDown={pointer.handleMouseDown}
             handleMouseMove={pointer.handleMouseMove}
             handleMouseMoves={pointer.handleMouseMoves}
+            // The tool cursor's position renders with the stroke, once a frame.
+            beforeMoves={pointerMoves.flush}
             handleMouseUp={pointer.handleMouseUp}
             handleDoubleClick={pointer.handleDoubleClick}
             updateRainbowColorDeg={(hue) => {

@@ -14,6 +14,8 @@ export interface DrawingCanvasProps {
   handleMouseMove: (point: XY) => void;
   /** The moves of one frame at once; without it each is handed to handleMouseMove. */
   handleMouseMoves?: (points: readonly XY[]) => void;
+  /** Runs inside the same render as a frame's moves: other per-frame updates join it. */
+  beforeMoves?: () => void;
   handleMouseUp: (point: XY) => void;
   handleDoubleClick: (point: XY) => void;
   /**
@@ -38,7 +40,8 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     // The new lists render and reach the painter at once, so this frame
     // already shows them.
     flushSync(() => {
-      const { handleMouseMoves, handleMouseMove } = latest.current;
+      const { handleMouseMoves, handleMouseMove, beforeMoves } = latest.current;
+      beforeMoves?.();
       if (handleMouseMoves) handleMouseMoves(points);
       else for (const p of points) handleMouseMove(p);
     });
