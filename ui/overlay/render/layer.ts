@@ -39,7 +39,7 @@ function writeLook(f: Figure, out: unknown[], at: number): void {
 
 const probe: unknown[] = new Array(LOOK_FIELDS);
 
-function sameLook(f: Figure, looks: unknown[], at: number): boolean {
+function sameLook(f: Figure, looks: readonly unknown[], at: number): boolean {
   writeLook(f, probe, 0);
   for (let k = 0; k < LOOK_FIELDS; k++) if (!Object.is(probe[k], looks[at + k])) return false;
   return true;
@@ -53,7 +53,7 @@ export function lookOf(f: Figure): unknown[] {
 }
 
 export function hasLook(f: Figure, look: readonly unknown[]): boolean {
-  return sameLook(f, look as unknown[], 0);
+  return sameLook(f, look, 0);
 }
 
 export function paletteKey(): string {

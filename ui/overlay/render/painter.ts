@@ -26,7 +26,7 @@ const PARTIAL_LIMIT = 0.5;
 /** A live figure as the last frame drew it on the canvas. */
 interface DrawnLive {
   figure: Figure;
-  points: unknown;
+  points: Figure['points'];
   look: unknown[];
   selected: boolean;
   box: Box | null;
