@@ -23,6 +23,8 @@ const RATE = 135;
 const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load').split(',');
 const REST_MS = 6000;
 const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5 };
+const WARM_OPENINGS = 3;
+const OPEN_ROUNDS = 3;
 // "Within a few frames" of the last input event, at 60 frames a second.
 const LOAD_GOAL_FRAMES = 6;
 
@@ -180,13 +182,21 @@ async function openSecond(name, home, screen) {
 
 // The two programs take turns, so load from elsewhere on the machine and
 // shared library pages mapped by other processes weigh on both alike.
-async function compare(screen, rounds = 3) {
+async function compare(screen, rounds = 5) {
   const names = ['orvanta', 'blank'];
   const homes = Object.fromEntries(names.map((n) => [n, newHome()]));
-  const runs = Object.fromEntries(names.map((n) => [n, { startups: [], memories: [], opens: [] }]));
+  const runs = Object.fromEntries(names.map((n) => [n, { startups: [], memories: [], opens: [], cold: [] }]));
   try {
-    // The caches the engine keeps in HOME are warm for a user.
+    // The caches the engine keeps in HOME are warm for a user, who has
+    // opened the second window before: Mesa's software rasteriser keeps the
+    // shaders it compiled for it there, and gathers them over a few runs.
     for (const name of names) await launch(name, homes[name]);
+    for (let i = 0; i < WARM_OPENINGS; i++) {
+      for (const name of names) {
+        const opened = await openSecond(name, homes[name], screen);
+        if (opened !== null) runs[name].cold.push(opened);
+      }
+    }
     for (let i = 0; i < rounds; i++) {
       for (const name of names) {
         const r = await launch(name, homes[name]);
@@ -194,7 +204,7 @@ async function compare(screen, rounds = 3) {
         runs[name].memories.push(r.memory);
       }
     }
-    for (let i = 0; i < rounds; i++) {
+    for (let i = 0; i < OPEN_ROUNDS; i++) {
       for (const name of names) {
         let opened = null;
         for (let attempt = 0; opened === null && attempt < 3; attempt++) opened = await openSecond(name, homes[name], screen);
@@ -207,7 +217,7 @@ async function compare(screen, rounds = 3) {
   }
   const summary = (r) => {
     const memory = [...r.memories].sort((a, b) => a.total - b.total)[r.memories.length >> 1];
-    return { startup: best(r.startups), startups: r.startups, memory, memories: r.memories.map((m) => m.total), settings: best(r.opens), opens: r.opens };
+    return { startup: best(r.startups), startups: r.startups, memory, memories: r.memories.map((m) => m.total), settings: best(r.opens), opens: r.opens, cold: r.cold };
   };
   return { ours: summary(runs.orvanta), blank: summary(runs.blank) };
 }
@@ -235,8 +245,8 @@ if (PARTS.includes('ratios')) {
   const { ours, blank } = await compare(screen);
   const parts = (m) => m.parts.map((p) => `${p.name} ${p.mb.toFixed(0)}`).join(', ');
   const rows = [
-    ['memory at rest, PSS (MB, median of 3)', ours.memory.total, blank.memory.total, GOALS.memory],
-    ['start-up to the page (ms, best of 3)', ours.startup, blank.startup, GOALS.startup],
+    ['memory at rest, PSS (MB, median of 5)', ours.memory.total, blank.memory.total, GOALS.memory],
+    ['start-up to the page (ms, best of 5)', ours.startup, blank.startup, GOALS.startup],
     ['second window painted (ms, best of 3)', ours.settings, blank.settings, GOALS.settings],
   ];
   console.log(`${'what'.padEnd(40)} orvanta    blank   ratio  goal`);
@@ -248,6 +258,7 @@ if (PARTS.includes('ratios')) {
   console.log(`  memory: orvanta ${list(ours.memories)} (${parts(ours.memory)}); blank ${list(blank.memories)} (${parts(blank.memory)})`);
   console.log(`  start-up: orvanta ${list(ours.startups)}; blank ${list(blank.startups)}`);
   console.log(`  second window: orvanta ${list(ours.opens)}; blank ${list(blank.opens)}`);
+  console.log(`  second window while the shader cache fills (first ${WARM_OPENINGS} openings): orvanta ${list(ours.cold)}; blank ${list(blank.cold)}`);
 }
 
 if (PARTS.includes('load') && STROKES > 0) {

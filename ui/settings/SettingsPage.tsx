@@ -3,7 +3,7 @@
 // commands are sent without waiting ("at once"): the control shows the
 // user's choice whatever the answer, and a failure is left to the page's
 // crash reporting. Those whose answer carries data are awaited.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { createContext, useContext, useEffect, useMemo, useRef, useState } from 'react';
 
 import { createTranslator, resolveUiLanguage } from '../i18n';
 import type { ElectronAPI } from '../shared/bridge';
@@ -40,6 +40,27 @@ import { WhiteboardTab } from './tabs/WhiteboardTab';
 
 export const TOAST_MS = 3000;
 
+/** The answers of get_app_version and get_screenshot_folder. */
+export interface MountAnswers {
+  version: string;
+  screenshotFolder: string;
+}
+
+/**
+ * The start of the page asks for the version and the folder beside the
+ * configuration, so its first picture already holds them: null when one of
+ * them failed (neither is shown); without it the page asks when it mounts.
+ */
+export const MountAnswersContext = createContext<MountAnswers | null | undefined>(undefined);
+
+/** Both answers, or null when either fails. */
+export function askMountAnswers(api: Pick<ElectronAPI, 'getVersion' | 'getScreenshotFolder'>): Promise<MountAnswers | null> {
+  return Promise.all([api.getVersion(), api.getScreenshotFolder()]).then(
+    ([version, folder]) => ({ version: textOf(version), screenshotFolder: textOf(folder) }),
+    () => null,
+  );
+}
+
 function bridge(): ElectronAPI {
   return window.electronAPI as ElectronAPI;
 }
@@ -71,14 +92,15 @@ function useToast(): [string | null, (message: string) => void] {
 }
 
 export function SettingsPage(config: Configuration) {
+  const asked = useContext(MountAnswersContext);
   const [values, setValues] = useState<PageValues>(() => valuesFromConfiguration(config));
   const [defaults] = useState(() => defaultsFromConfiguration(config));
   const [shortcuts, setShortcuts] = useState(() => shortcutsFromConfiguration(config));
   const [toolbarItems, setToolbarItems] = useState(() => toolbarItemsFrom(config.toolbar_items));
   const [tab, setTab] = useState<SettingsTabName>(() => normalizeSettingsTab(config.initial_settings_tab));
   const [section, setSection] = useState<ShortcutSection>('tools');
-  const [version, setVersion] = useState('');
-  const [screenshotFolder, setScreenshotFolder] = useState('');
+  const [version, setVersion] = useState(asked?.version ?? '');
+  const [screenshotFolder, setScreenshotFolder] = useState(asked?.screenshotFolder ?? '');
   const [update, setUpdate] = useState<UpdateCheck>(IDLE_UPDATE_CHECK);
   const [licensesOpen, setLicensesOpen] = useState(false);
   const [toast, showToast] = useToast();
@@ -105,18 +127,18 @@ export function SettingsPage(config: Configuration) {
 
   useEffect(() => {
     mounted.current = true;
-    const api = bridge();
-    Promise.all([api.getVersion(), api.getScreenshotFolder()])
-      .then(([versionText, folder]) => {
-        if (!mounted.current) return;
-        setVersion(textOf(versionText));
-        setScreenshotFolder(textOf(folder));
-      })
-      // Without both the About tab shows "v" alone and the folder row its description.
-      .catch(() => undefined);
+    // Without both the About tab shows "v" alone and the folder row its description.
+    if (asked === undefined) {
+      void askMountAnswers(bridge()).then((answers) => {
+        if (!mounted.current || answers === null) return;
+        setVersion(answers.version);
+        setScreenshotFolder(answers.screenshotFolder);
+      });
+    }
     return () => {
       mounted.current = false;
     };
+    // Asked once, whatever the context says later.
   }, []);
 
   const appearance = {

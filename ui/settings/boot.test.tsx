@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { startSettingsPage } from './boot';
+import { FACES_WAIT_MS, startSettingsPage } from './boot';
 import { SettingsErrorBoundary } from './LoadFailure';
 import { defaultConfiguration, installFakeBridge } from './testing/fakeBridge';
 
@@ -57,6 +57,52 @@ describe('start of the page', () => {
   });
 
   it.each([
+    ['both answered', null, 'v1.1.101', '/home/ana/Pictures/Screenshots'],
+    ['the folder failed', 'getScreenshotFolder', 'v', 'Where screenshots are saved'],
+  ])('shows the version and the folder in its first picture, and asks for them once (%s)', async (_, failing, version, folderRow) => {
+    const bridge = installFakeBridge();
+    bridge.answer('getConfiguration', defaultConfiguration());
+    bridge.answer('getVersion', '1.1.101');
+    bridge.answer('getScreenshotFolder', '/home/ana/Pictures/Screenshots');
+    if (failing) bridge.reject(failing as 'getScreenshotFolder', 'not available yet');
+    await start();
+    await waitFor(() => expect(shownWith).not.toBeNull());
+    expect(shownWith).toContain(folderRow);
+    fireEvent.click(screen.getByRole('tab', { name: 'About' }));
+    expect(container.querySelector('.about-version')!.textContent).toBe(version);
+    expect(bridge.sent().filter(([member]) => member === 'getVersion' || member === 'getScreenshotFolder')).toEqual([
+      ['getVersion'],
+      ['getScreenshotFolder'],
+    ]);
+  });
+
+  it('renders once the faces have loaded, and without them after a short wait', async () => {
+    vi.useFakeTimers();
+    try {
+      installFakeBridge().answer('getConfiguration', defaultConfiguration());
+      let loaded!: () => void;
+      void startSettingsPage(container, new Promise<void>((resolve) => (loaded = resolve)));
+      await act(() => vi.advanceTimersByTimeAsync(FACES_WAIT_MS / 2));
+      expect(shellCalls).toEqual([]);
+      await act(async () => loaded());
+      expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+
+      shellCalls = [];
+      const second = document.createElement('div');
+      document.body.appendChild(second);
+      void startSettingsPage(second, new Promise(() => undefined));
+      await act(() => vi.advanceTimersByTimeAsync(FACES_WAIT_MS - 1));
+      expect(shellCalls).toEqual([]);
+      await act(() => vi.advanceTimersByTimeAsync(1));
+      expect(second.querySelector('.settings-container')).not.toBeNull();
+      expect(shellCalls).toEqual(['shell:window_show', 'shell:window_focus']);
+      second.remove();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it.each([
     ['a rejection text', 'settings.json: unexpected end of input at line 1 column 2', 'Failed to load configuration'],
     ['an error with a message', new Error('Permission denied'), 'Permission denied'],
   ])('still shows and focuses the window when the configuration fails (%s)', async (_, reason, detail) => {
@@ -69,7 +115,8 @@ describe('start of the page', () => {
     expect(shownWith).toContain('Settings failed to load.');
     expect(console.log).toHaveBeenCalledWith('[Morlith]: Failed to load configuration:', reason);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
-    expect(bridge.sent()).toEqual([['getConfiguration'], ['closeSettingsWindow']]);
+    // The version and the folder were asked for beside the configuration.
+    expect(bridge.sent()).toEqual([['getConfiguration'], ['getVersion'], ['getScreenshotFolder'], ['closeSettingsWindow']]);
   });
 
   it('shows the fallback screen without a bridge, and without a Close button', async () => {

@@ -7,7 +7,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { focusWindow, showWindow } from '../shared/shell';
 import { LoadFailure, SettingsErrorBoundary, loadFailureDetail } from './LoadFailure';
 import type { Configuration } from './model';
-import { SettingsPage } from './SettingsPage';
+import { MountAnswersContext, SettingsPage, askMountAnswers } from './SettingsPage';
 
 export function showOwnWindow(): void {
   showWindow().catch((error: unknown) => console.log('[Morlith]: Failed to show window:', error));
@@ -31,7 +31,26 @@ function renderThenShow(root: Root, page: ReactNode): void {
   root.render(<ShownOnceCommitted>{page}</ShownOnceCommitted>);
 }
 
-export async function startSettingsPage(container: Element): Promise<void> {
+/**
+ * How long the first render waits for the page's faces. They are usually
+ * there before the configuration; rendered before them, the first picture
+ * is laid out in a fallback face (each looked up in the system's fonts) and
+ * laid out and painted again when they arrive.
+ */
+export const FACES_WAIT_MS = 150;
+
+function settledOrAfter(promise: Promise<unknown>, ms: number): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, ms);
+    const done = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    promise.then(done, done);
+  });
+}
+
+export async function startSettingsPage(container: Element, faces: Promise<unknown> = Promise.resolve()): Promise<void> {
   const root = createRoot(container);
   const api = window.electronAPI;
   if (!api || typeof api.getConfiguration !== 'function') {
@@ -40,13 +59,20 @@ export async function startSettingsPage(container: Element): Promise<void> {
     return;
   }
   try {
-    const answer = await api.getConfiguration();
+    const configuration = api.getConfiguration();
+    // Asked together with the configuration: the first picture is the whole page.
+    const mountAnswers = askMountAnswers(api);
+    const answer = await configuration;
     console.log('[Morlith]: Settings page config: ', answer);
     const config: Configuration = typeof answer === 'object' && answer !== null ? (answer as Configuration) : {};
+    const asked = await mountAnswers;
+    await settledOrAfter(faces, FACES_WAIT_MS);
     renderThenShow(
       root,
       <SettingsErrorBoundary>
-        <SettingsPage {...config} />
+        <MountAnswersContext.Provider value={asked}>
+          <SettingsPage {...config} />
+        </MountAnswersContext.Provider>
       </SettingsErrorBoundary>,
     );
   } catch (error) {
