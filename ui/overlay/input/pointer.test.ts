@@ -12,6 +12,27 @@ afterEach(() => {
 
 const shift = (o: ReturnType<typeof makeOverlay>, held: boolean) => o.controller.actions.setShiftHeld(held);
 
+describe('moves', () => {
+  it('extend the figure being drawn in place and say so; the lists stay, and nothing is stored', () => {
+    const o = makeOverlay();
+    o.down(10, 10);
+    const before = o.state();
+    const updates = vi.fn();
+    o.controller.store.subscribe(updates);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 20, y: 11 }, { x: 30, y: 12 }])).toBe(true);
+    expect(o.state()).toBe(before);
+    expect(updates).not.toHaveBeenCalled();
+    expect(o.figures()[0].points).toEqual([[10, 10], [20, 11], [30, 12]]);
+    o.up(30, 12);
+    // A laser stroke is a new list each time, and so is a move without a press.
+    o.tool('laser');
+    o.down(10, 10);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 20, y: 11 }])).toBe(false);
+    o.up(20, 11);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 40, y: 40 }])).toBe(false);
+  });
+});
+
 describe('drawing figures', () => {
   it('a pen stroke collects its points and is recorded once on release', () => {
     const o = makeOverlay();
