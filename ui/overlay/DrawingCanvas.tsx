@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type MouseEvent } from 'react';
 import { flushSync } from 'react-dom';
 import { eventPoint, type ActiveFigureInfo, type EraserFigure, type Figure, type LaserFigure, type XY } from './figures';
+import { coalescedPoints, movePoints } from './input/coalescedMoves';
 import { createFrameBatch, type FrameBatch } from './input/frameBatch';
 import { CanvasPainter } from './render/painter';
 
@@ -55,6 +56,8 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     painterRef.current?.paintPending();
   });
   const applyMoves = () => moves.current?.flush();
+  // The moves the last pointer move stood for, until its mouse move comes.
+  const coalesced = useRef<XY[] | null>(null);
 
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
@@ -123,7 +126,14 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
         }
       }}
       onMouseDown={onMouseDown}
-      onMouseMove={(event) => moves.current?.push(eventPoint(event))}
+      onPointerMove={(event) => {
+        coalesced.current = coalescedPoints(event.nativeEvent);
+      }}
+      onMouseMove={(event) => {
+        const points = movePoints(coalesced.current, eventPoint(event));
+        coalesced.current = null;
+        for (const p of points) moves.current?.push(p);
+      }}
       onMouseUp={(event) => {
         applyMoves();
         latest.current.handleMouseUp(eventPoint(event));

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetPalette } from '../../shared/palette';
 import { makeOverlay } from '../app/testing/overlayHarness';
+import { coalescedPoints, movePoints } from './coalescedMoves';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -30,6 +31,20 @@ describe('moves', () => {
     expect(o.controller.pointer.handleMouseMoves([{ x: 20, y: 11 }])).toBe(false);
     o.up(20, 11);
     expect(o.controller.pointer.handleMouseMoves([{ x: 40, y: 40 }])).toBe(false);
+  });
+
+  it.each([
+    ['no pointer move', null, { x: 9, y: 9 }, [{ x: 9, y: 9 }]],
+    ['a pointer move that stood for itself', coalescedPoints({ getCoalescedEvents: () => [{ clientX: 9, clientY: 9 }] }), { x: 9, y: 9 }, [{ x: 9, y: 9 }]],
+    [
+      'a pointer move that stood for three',
+      coalescedPoints({ getCoalescedEvents: () => [{ clientX: 3, clientY: 1 }, { clientX: 6.5, clientY: 2 }, { clientX: 9.2, clientY: 3 }] }),
+      { x: 9, y: 3 },
+      [{ x: 3, y: 1 }, { x: 6.5, y: 2 }, { x: 9, y: 3 }],
+    ],
+    ['coalesced moves that end elsewhere', [{ x: 3, y: 1 }, { x: 50, y: 50 }], { x: 9, y: 3 }, [{ x: 9, y: 3 }]],
+  ])('hand on every point a mouse move stands for: %s', (_what, coalesced, at, points) => {
+    expect(movePoints(coalesced, at)).toEqual(points);
   });
 });
 
