@@ -33,18 +33,17 @@ function stroke(id: number): Figure {
 }
 
 let figures: Figure[] = [];
-let setFigures: (f: Figure[]) => void = () => {};
 
+// As the overlay's pointer code does it: the stroke grows in place and the
+// canvas is told to draw the same lists again.
 function handleMouseMove(p: { x: number; y: number }) {
   const last = figures[figures.length - 1];
   last.points.push([p.x, p.y]);
-  figures = [...figures];
-  flushSync(() => setFigures(figures));
+  return true;
 }
 
 function Bench() {
-  const [list, setList] = useState<Figure[]>(figures);
-  setFigures = setList;
+  const [list] = useState<Figure[]>(figures);
   return (
     <DrawingCanvas
       allFigures={list}

@@ -2,13 +2,16 @@
 // Page render benchmark: one pointer move over N finished pen strokes of
 // 100 points, with the outline cache and settled layer on and off, in the
 // Debian Chromium. Prints a table and the cache's speed-up; the cached
-// figure is the best of three runs' medians of 40 moves.
+// figure is the best of three runs' medians of 40 moves. Then the shipped
+// overlay page: a stroke's press, a frame of three moves and its release
+// over N strokes drawn before (best of three runs' medians of 30 strokes).
 //   node bench/page/run.mjs            (ORVANTA_BENCH_OUT overrides the build folder)
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { launchChromium, openPage } from '../../tests/browser/harness/chromium.mjs';
 import { serveFolder } from '../../tests/browser/harness/server.mjs';
+import { overlayStrokeCosts } from './overlay.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const out = process.env.ORVANTA_BENCH_OUT ?? resolve(here, '../../build-bench-page');
@@ -47,6 +50,12 @@ try {
   if (page.errors().length) {
     ok = false;
     console.error(page.errors().join('\n'));
+  }
+  const strokeSizes = (process.env.ORVANTA_BENCH_OVERLAY_SIZES ?? '100,1000,2000').split(',').map(Number);
+  for (const r of await overlayStrokeCosts(browser, strokeSizes)) {
+    console.log(
+      `shipped overlay, N=${String(r.n).padStart(5)}:  press ${r.press.toFixed(2).padStart(6)} ms  frame of 3 moves ${r.moves.toFixed(2).padStart(6)} ms  release ${r.release.toFixed(2).padStart(6)} ms`,
+    );
   }
 } finally {
   await browser.close();

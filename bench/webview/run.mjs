@@ -6,9 +6,13 @@
 //   node bench/webview/run.mjs BUILD_DIR
 // ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
 // which parts run ("ratios,load"), ORVANTA_BENCH_BINARY another program to
-// measure in Orvanta's place.
+// measure in Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
+// Orvanta wrote on standard output during the drawing load (the page's
+// console lines among it). The drawing load also reports where the CPU time
+// of the strokes went: Orvanta's threads (web process main thread,
+// compositor, rasteriser threads, the window's own process) and the X server.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -222,16 +226,78 @@ async function compare(screen, rounds = 5) {
   return { ours: summary(runs.orvanta), blank: summary(runs.blank) };
 }
 
+const TICKS_PER_SECOND = 100;
+
+// CPU seconds of every thread of the process and its descendants, keyed
+// "process/thread" (names as the kernel keeps them; rasteriser threads count
+// as one).
+function threadTimes(root) {
+  const ppid = parents();
+  const times = new Map();
+  for (const pid of ppid.keys()) {
+    let p = pid;
+    while (p > 1 && p !== root) p = ppid.get(p) ?? 0;
+    if (p !== root) continue;
+    try {
+      const process = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/-\d+$/, '');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const seconds = (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND;
+        const key = `${process}/${tid === String(pid) ? 'main' : name}`;
+        times.set(key, (times.get(key) ?? 0) + seconds);
+      }
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return times;
+}
+
+// The X server this bench draws on, by its display.
+function xServerPid() {
+  const display = process.env.DISPLAY ?? '';
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const args = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+      if (/X(vfb|org)?$/.test(args[0]) && args.includes(display)) return Number(entry);
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return null;
+}
+
+function cpuSpent(before, after) {
+  const spent = [];
+  for (const [key, seconds] of after) {
+    const d = seconds - (before.get(key) ?? 0);
+    if (d >= 0.05) spent.push([key, d]);
+  }
+  return spent.sort((a, b) => b[1] - a[1]);
+}
+
 async function drawingLoad(screen) {
   const home = newHome();
   const run = new Running('orvanta', home);
   try {
     await run.waitReady();
     await sleep(2000);
+    const x = xServerPid();
+    const sample = () => {
+      const t = threadTimes(run.child.pid);
+      if (x) for (const [key, seconds] of threadTimes(x)) t.set(`X server${key.slice(key.indexOf('/'))}`, seconds);
+      return t;
+    };
+    const before = sample();
     const r = await runProbe(['strokes', STROKES, RATE, 100, 200, screen.width - 200, screen.height - 300], 900000);
+    r.cpu = cpuSpent(before, sample());
     return r;
   } finally {
     await run.stop();
+    if (process.env.ORVANTA_BENCH_LOG) writeFileSync(process.env.ORVANTA_BENCH_LOG, run.stdout);
     rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
@@ -271,5 +337,6 @@ if (PARTS.includes('load') && STROKES > 0) {
       `screen final ${load.finalAfterMs.toFixed(0)} ms after the last event (${frames.toFixed(1)} frames${load.settled ? '' : ', still changing'}); ` +
       `goal <= ${LOAD_GOAL_FRAMES} frames ${loadMet ? 'met' : 'NOT met'}`,
   );
+  console.log(`  CPU seconds during the strokes: ${load.cpu.map(([key, s]) => `${key} ${s.toFixed(1)}`).join(', ')}`);
 }
 console.log(`goals: ${met ? 'all met' : 'NOT all met'}`);

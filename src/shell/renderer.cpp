@@ -79,9 +79,12 @@ std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& ch
 
 namespace {
 std::vector<std::pair<std::string, bool>> chosen_features;
-}
+bool chosen_software_gl = false;
+}  // namespace
 
 const std::vector<std::pair<std::string, bool>>& chosen_page_features() { return chosen_features; }
+
+bool chosen_redraw_only_changes() { return chosen_software_gl; }
 
 void choose_renderer() {
     RendererEnv env;
@@ -92,6 +95,7 @@ void choose_renderer() {
     env.gpu_device = render_node_exists();
     RendererChoice choice = decide_renderer(env);
     chosen_features = page_features(choice);
+    chosen_software_gl = choice.software_gl;
     for (const auto& [name, value] : choice.set) ::setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : choice.unset) ::unsetenv(name.c_str());
     if (!choice.warning.empty()) std::fprintf(stderr, "%s\n", choice.warning.c_str());

@@ -36,4 +36,9 @@ std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& ch
 // page_features of what choose_renderer settled; none before it ran.
 const std::vector<std::pair<std::string, bool>>& chosen_page_features();
 
+// Whether the drawing window should repaint only what changed between frames
+// (redraw_changes.hpp), as choose_renderer settled: where GL is a software
+// rasteriser, like page_features.
+bool chosen_redraw_only_changes();
+
 }  // namespace orvanta::shell

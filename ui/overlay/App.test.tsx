@@ -9,12 +9,13 @@ import type { DrawingCanvasProps } from './DrawingCanvas';
 import { DEFAULT_SETTINGS, fakeBridge } from './app/testing/overlayHarness';
 import type { ToolbarProps } from './app/toolbarProps';
 
-const canvas = vi.hoisted(() => ({ props: null as DrawingCanvasProps | null }));
+const canvas = vi.hoisted(() => ({ props: null as DrawingCanvasProps | null, renders: 0 }));
 const toolbar = vi.hoisted(() => ({ props: null as ToolbarProps | null, fail: false }));
 
 vi.mock('./DrawingCanvas', () => ({
   DrawingCanvas: (props: DrawingCanvasProps) => {
     canvas.props = props;
+    canvas.renders++;
     return <canvas id="canvas" data-figures={props.allFigures.length} />;
   },
 }));
@@ -160,7 +161,7 @@ describe('App', () => {
     expect(toolbar.props!.isDrawing).toBe(true);
   });
 
-  it('marks the root while drawing and takes the pointer position from mouse moves, once a frame', async () => {
+  it('marks the root while drawing; the tool cursor follows mouse moves once a frame without the App rendering again', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
     const root = container.querySelector('#root_wrapper')!;
@@ -169,8 +170,11 @@ describe('App', () => {
     fireEvent.mouseMove(root, { clientX: 60, clientY: 40 });
     fireEvent.mouseMove(root, { clientX: 120, clientY: 80 });
     expect(cursor()).toBe(before);
+    const renders = canvas.renders;
     await act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
     expect((container.querySelector('#cute_cursor') as HTMLElement).style.transform).toBe('translate3d(135px, 55px, 0)');
+    // The cursor moved by itself: the App did not render again for it.
+    expect(canvas.renders).toBe(renders);
     await pointer.down(10, 10);
     expect(root.className).toContain('manipulation_mode');
     await pointer.up(10, 10);

@@ -1,7 +1,7 @@
 // The overlay's root: holds the controller (state, operations, handlers),
 // subscribes the native events, installs the window listeners and lays out
 // the layers. Its properties are the settings object of the boot.
-import { Suspense, lazy, memo, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { Suspense, lazy, memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { createTranslator, resolveUiLanguage } from '../i18n';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
 import { DrawingCanvas } from './DrawingCanvas';
@@ -15,7 +15,7 @@ import { createFrameBatch } from './input/frameBatch';
 import { takeEarlyKeys } from './keyboard/earlyKeys';
 import { toolbarProps } from './app/toolbarProps';
 import { Toolbar } from './toolbar/Toolbar';
-import { CuteCursor } from './whiteboard/CuteCursor';
+import { CuteCursor, type FollowPointer } from './whiteboard/CuteCursor';
 import { UpdateDialog } from './whiteboard/UpdateDialog';
 import { DrawingBorder, Whiteboard } from './whiteboard/Whiteboard';
 
@@ -40,7 +40,16 @@ export function App(settings: SettingsPayload) {
       actions.setPointer(p.x, p.y);
     }),
   );
-  const state = useSyncExternalStore(store.subscribe, store.getState);
+  // A stroke's moves and the pointer's moves change nothing rendered here:
+  // the canvas and the tool cursor follow them by themselves.
+  const state = useSyncExternalStore(store.subscribe, store.getRendered);
+  const followPointer = useCallback<FollowPointer>(
+    (move) =>
+      store.subscribe((next, previous) => {
+        if (next.pointer !== previous.pointer) move(next.pointer);
+      }),
+    [store],
+  );
 
   useElectronEvents(() => ({
     onResetScreen: actions.clear,
@@ -161,6 +170,7 @@ export function App(settings: SettingsPayload) {
           activeWidthIndex={state.widthIndex}
           activeTool={state.tool}
           sizeFeedback={state.sizeBadge ? { label: state.sizeBadge } : undefined}
+          followPointer={followPointer}
         />
       </LayerBoundary>
       {state.showDrawings && (

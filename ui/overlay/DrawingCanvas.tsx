@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type MouseEvent } from 'react';
 import { flushSync } from 'react-dom';
 import { eventPoint, type ActiveFigureInfo, type EraserFigure, type Figure, type LaserFigure, type XY } from './figures';
+import { coalescedPoints, movePoints } from './input/coalescedMoves';
 import { createFrameBatch, type FrameBatch } from './input/frameBatch';
 import { CanvasPainter } from './render/painter';
 
@@ -11,9 +12,14 @@ export interface DrawingCanvasProps {
   activeFigureInfo?: ActiveFigureInfo | null;
   cursorType: string;
   handleMouseDown: (point: XY) => void;
-  handleMouseMove: (point: XY) => void;
-  /** The moves of one frame at once; without it each is handed to handleMouseMove. */
-  handleMouseMoves?: (points: readonly XY[]) => void;
+  /**
+   * Answers true when the move changed the figures in place (the figure
+   * being drawn, and nothing else): the canvas then draws the lists it has
+   * again. Any other answer means it needs nothing.
+   */
+  handleMouseMove: (point: XY) => unknown;
+  /** The moves of one frame at once, as handleMouseMove; without it each is handed to handleMouseMove. */
+  handleMouseMoves?: (points: readonly XY[]) => unknown;
   /** Runs inside the same render as a frame's moves: other per-frame updates join it. */
   beforeMoves?: () => void;
   handleMouseUp: (point: XY) => void;
@@ -37,17 +43,21 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
   // clicks apply the waiting moves first, keeping the order.
   const moves = useRef<FrameBatch<XY> | null>(null);
   moves.current ??= createFrameBatch((points) => {
-    // The new lists render and reach the painter at once, so this frame
-    // already shows them.
+    // New lists render and reach the painter at once, so this frame already
+    // shows them.
+    let inPlace = false;
     flushSync(() => {
       const { handleMouseMoves, handleMouseMove, beforeMoves } = latest.current;
       beforeMoves?.();
-      if (handleMouseMoves) handleMouseMoves(points);
-      else for (const p of points) handleMouseMove(p);
+      if (handleMouseMoves) inPlace = handleMouseMoves(points) === true;
+      else for (const p of points) if (handleMouseMove(p) === true) inPlace = true;
     });
+    if (inPlace) painterRef.current?.redrawLive();
     painterRef.current?.paintPending();
   });
   const applyMoves = () => moves.current?.flush();
+  // The moves the last pointer move stood for, until its mouse move comes.
+  const coalesced = useRef<XY[] | null>(null);
 
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
@@ -116,7 +126,14 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
         }
       }}
       onMouseDown={onMouseDown}
-      onMouseMove={(event) => moves.current?.push(eventPoint(event))}
+      onPointerMove={(event) => {
+        coalesced.current = coalescedPoints(event.nativeEvent);
+      }}
+      onMouseMove={(event) => {
+        const points = movePoints(coalesced.current, eventPoint(event));
+        coalesced.current = null;
+        for (const p of points) moves.current?.push(p);
+      }}
       onMouseUp={(event) => {
         applyMoves();
         latest.current.handleMouseUp(eventPoint(event));

@@ -60,9 +60,11 @@ const wave = (x0: number, y0: number, n: number, step = 3): Array<[number, numbe
 
 // Scripted sessions: each step edits the scene the way the pointer code
 // and the style setters do (in place, or with new records), and returns
-// false once there are no more steps.
+// false once there are no more steps, and 'in place' when only the figure
+// being drawn grew in place and the lists stay the ones the painter has.
+type Step = boolean | 'in place';
 const SESSIONS = {
-  drawing(scene: Scene, step: number): boolean {
+  drawing(scene: Scene, step: number): Step {
     if (step === 0) {
       scene.figures.push(
         fig('pen', { points: wave(20, 60, 100) }),
@@ -84,9 +86,11 @@ const SESSIONS = {
       return true;
     }
     if (step < 40) {
-      // a stroke being drawn: one point more on each move, a new list each time
+      // a stroke being drawn: one point more on each move, as the pointer
+      // code does it (in place), and now and then a new list
       const last = figures[figures.length - 1];
       last.points.push([100 + step * 6, 400 + 15 * Math.cos(step / 4)]);
+      if (step % 3 !== 0) return 'in place';
       scene.figures = [...figures];
       return true;
     }
@@ -187,10 +191,16 @@ const api = {
     plainCtx.scale(devicePixelRatio, devicePixelRatio);
     const scene = emptyScene();
     const differences: number[] = [];
-    for (let step = 0; script(scene, step); step++) {
-      const frozen = { figures: [...scene.figures], lasers: [...scene.lasers], trails: [...scene.trails], selection: scene.selection };
+    let frozen = emptyScene();
+    for (let step = 0; ; step++) {
+      const change = script(scene, step);
+      if (!change) break;
       setOutlineCacheEnabled(true);
-      painter.setScene(frozen);
+      if (change === 'in place') painter.redrawLive();
+      else {
+        frozen = { figures: [...scene.figures], lasers: [...scene.lasers], trails: [...scene.trails], selection: scene.selection };
+        painter.setScene(frozen);
+      }
       painter.paintNow();
       setOutlineCacheEnabled(false);
       redrawCanvas(plainCtx, frozen.figures, frozen.lasers, frozen.trails, frozen.selection, (h) => hues[1].push(h));

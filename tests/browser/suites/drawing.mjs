@@ -221,6 +221,25 @@ export const tests = [
     check(JSON.stringify(seen.all) === JSON.stringify(['move:10', 'move:11', 'move:12', 'up:13']), `in all: ${JSON.stringify(seen.all)}`);
   }],
 
+  ['a mouse move hands on every move its pointer move stood for', async ({ open }) => {
+    const page = await drawingPage(open);
+    await page.evaluate(() => window.drawingTest.mount());
+    const seen = await page.evaluate(async () => {
+      const t = window.drawingTest;
+      const canvas = document.getElementById('canvas');
+      const at = (x) => ({ bubbles: true, clientX: x, clientY: 5, pointerId: 1, pointerType: 'mouse' });
+      t.log.length = 0;
+      const coalescedEvents = [20, 24, 28].map((x) => new PointerEvent('pointermove', at(x)));
+      canvas.dispatchEvent(new PointerEvent('pointermove', { ...at(28), coalescedEvents }));
+      canvas.dispatchEvent(new MouseEvent('mousemove', at(28)));
+      // a mouse move of its own, with no pointer move before it
+      canvas.dispatchEvent(new MouseEvent('mousemove', at(40)));
+      await t.frames(1);
+      return t.log.filter(([kind]) => kind === 'move').map(([, p]) => p.x);
+    });
+    check(JSON.stringify(seen) === JSON.stringify([20, 24, 28, 40]), `moves handed on: ${JSON.stringify(seen)}`);
+  }],
+
   ['new lists within one frame redraw once, and report the last rainbow hue', async ({ open }) => {
     const page = await drawingPage(open);
     await page.evaluate(() => window.drawingTest.mount());

@@ -8,8 +8,20 @@ import { followSelection } from './selectionFollowUp';
 export type StoreListener = (next: OverlayState, previous: OverlayState) => void;
 export type Change = OverlayPatch | null | undefined | ((state: OverlayState) => OverlayPatch | null | undefined);
 
+// What the App draws nothing from: a change of these alone leaves the
+// rendered state as it was, so the pointer moving (the tool cursor follows
+// it by itself) or a stroke going on renders nothing.
+const NOT_RENDERED: ReadonlySet<string> = new Set<keyof OverlayState>(['pointer', 'drawingId', 'shiftHeld', 'lastPasteTime', 'lastEscapeTime', 'clipboard']);
+
+function sameRendering(a: OverlayState, b: OverlayState): boolean {
+  if (a === b) return true;
+  for (const key of Object.keys(b) as Array<keyof OverlayState>) if (a[key] !== b[key] && !NOT_RENDERED.has(key)) return false;
+  return true;
+}
+
 export class OverlayStore {
   private state: OverlayState;
+  private rendered: OverlayState;
   private readonly listeners = new Set<StoreListener>();
   /**
    * The hue the last rainbow element ended at: the start hue of the next new
@@ -20,10 +32,21 @@ export class OverlayStore {
 
   constructor(initial: OverlayState, hue = 0) {
     this.state = initial;
+    this.rendered = initial;
     this.hue = hue;
   }
 
   readonly getState = (): OverlayState => this.state;
+
+  /**
+   * The state to render from: the same record for as long as only what is
+   * not rendered changed. Its pointer position may lag behind; the tool
+   * cursor follows getState's.
+   */
+  readonly getRendered = (): OverlayState => {
+    if (!sameRendering(this.rendered, this.state)) this.rendered = this.state;
+    return this.rendered;
+  };
 
   readonly subscribe = (listener: StoreListener): (() => void) => {
     this.listeners.add(listener);

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetPalette } from '../../shared/palette';
 import { makeOverlay } from '../app/testing/overlayHarness';
+import { coalescedPoints, movePoints } from './coalescedMoves';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -11,6 +12,41 @@ afterEach(() => {
 });
 
 const shift = (o: ReturnType<typeof makeOverlay>, held: boolean) => o.controller.actions.setShiftHeld(held);
+
+describe('moves', () => {
+  it('extend the figure being drawn in place and say so; the lists stay, and nothing is stored', () => {
+    const o = makeOverlay();
+    o.down(10, 10);
+    const before = o.state();
+    const updates = vi.fn();
+    o.controller.store.subscribe(updates);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 20, y: 11 }, { x: 30, y: 12 }])).toBe(true);
+    expect(o.state()).toBe(before);
+    expect(updates).not.toHaveBeenCalled();
+    expect(o.figures()[0].points).toEqual([[10, 10], [20, 11], [30, 12]]);
+    o.up(30, 12);
+    // A laser stroke is a new list each time, and so is a move without a press.
+    o.tool('laser');
+    o.down(10, 10);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 20, y: 11 }])).toBe(false);
+    o.up(20, 11);
+    expect(o.controller.pointer.handleMouseMoves([{ x: 40, y: 40 }])).toBe(false);
+  });
+
+  it.each([
+    ['no pointer move', null, { x: 9, y: 9 }, [{ x: 9, y: 9 }]],
+    ['a pointer move that stood for itself', coalescedPoints({ getCoalescedEvents: () => [{ clientX: 9, clientY: 9 }] }), { x: 9, y: 9 }, [{ x: 9, y: 9 }]],
+    [
+      'a pointer move that stood for three',
+      coalescedPoints({ getCoalescedEvents: () => [{ clientX: 3, clientY: 1 }, { clientX: 6.5, clientY: 2 }, { clientX: 9.2, clientY: 3 }] }),
+      { x: 9, y: 3 },
+      [{ x: 3, y: 1 }, { x: 6.5, y: 2 }, { x: 9, y: 3 }],
+    ],
+    ['coalesced moves that end elsewhere', [{ x: 3, y: 1 }, { x: 50, y: 50 }], { x: 9, y: 3 }, [{ x: 9, y: 3 }]],
+  ])('hand on every point a mouse move stands for: %s', (_what, coalesced, at, points) => {
+    expect(movePoints(coalesced, at)).toEqual(points);
+  });
+});
 
 describe('drawing figures', () => {
   it('a pen stroke collects its points and is recorded once on release', () => {

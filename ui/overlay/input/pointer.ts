@@ -12,12 +12,15 @@ export const CURSOR_THROTTLE_MS = 50;
 
 export interface PointerHandlers {
   handleMouseDown(p: XY): void;
-  handleMouseMove(p: XY): void;
+  /** One move; see handleMouseMoves. */
+  handleMouseMove(p: XY): boolean;
   /**
-   * Several moves at once, in order, as a frame collects them: each point is
-   * applied, and the figure list is handed on once at the end.
+   * Several moves at once, in order, as a frame collects them. True when
+   * they extended the figure being drawn in place and changed nothing else:
+   * the lists stay the ones the canvas has, and it is to draw them again.
+   * A stroke's moves so cost the same however many figures there are.
    */
-  handleMouseMoves(points: readonly XY[]): void;
+  handleMouseMoves(points: readonly XY[]): boolean;
   handleMouseUp(p: XY): void;
   handleDoubleClick(p: XY): void;
   updateCursor(x: number, y: number): void;
@@ -66,9 +69,9 @@ export function createPointerHandlers(host: PointerHost, editTextFigure: (figure
     TOOL_HANDLERS[host.get().tool]?.press(host, p, { editorWasOpen: editor !== null });
   }
 
-  function handleMouseMoves(points: readonly XY[]): void {
+  function handleMouseMoves(points: readonly XY[]): boolean {
     const last = points[points.length - 1];
-    if (!last) return;
+    if (!last) return false;
     const s = host.get();
     const selection = s.activeFigureInfo;
     if (selection && (selection.dragging || selection.resizing)) {
@@ -82,19 +85,19 @@ export function createPointerHandlers(host: PointerHost, editTextFigure: (figure
         }
       }
       host.update({ activeFigureInfo: { ...selection, x: last.x, y: last.y }, allFigures: [...s.allFigures] });
-      return;
+      return false;
     }
     if (s.isDrawing) {
       const tool = TOOL_HANDLERS[s.tool];
       let changedInPlace = false;
       for (const p of points) if (tool?.move?.(host, p)) changedInPlace = true;
-      if (changedInPlace) host.update((now) => ({ allFigures: [...now.allFigures] }));
-      return;
+      return changedInPlace;
     }
     updateCursor(last.x, last.y);
+    return false;
   }
 
-  const handleMouseMove = (p: XY): void => handleMouseMoves([p]);
+  const handleMouseMove = (p: XY): boolean => handleMouseMoves([p]);
 
   function handleMouseUp(p: XY): void {
     const s = host.get();

@@ -90,6 +90,10 @@ export class SettledLayer {
     return this.figures.length;
   }
 
+  hasPalette(palette: string): boolean {
+    return this.palette === palette;
+  }
+
   matches(width: number, height: number): boolean {
     return this.canvas.width === width && this.canvas.height === height;
   }

@@ -60,6 +60,8 @@ export class CanvasPainter {
   private drawnStrokes: Box | null = null;
   /** The next paint redraws the whole canvas. */
   private whole = true;
+  /** New lists came since the last paint: the settled layer is checked against them. */
+  private newScene = true;
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -79,12 +81,18 @@ export class CanvasPainter {
   /** Takes the latest lists; the canvas shows them from the next frame on. */
   setScene(scene: Scene): void {
     this.scene = scene;
-    if (this.frame === 0) {
-      this.frame = this.win.requestAnimationFrame(() => {
-        this.frame = 0;
-        this.paint();
-      });
-    }
+    this.newScene = true;
+    this.schedule();
+  }
+
+  /**
+   * The live figures of the lists last given (the one being drawn, the
+   * selected one and those above it) changed in place, and nothing else did:
+   * the next frame draws them again without looking through the settled
+   * ones, so a pointer move costs the same however long the drawing is.
+   */
+  redrawLive(): void {
+    this.schedule();
   }
 
   /** Sizes the canvas to the window in device pixels; a changed size redraws at once. */
@@ -108,6 +116,14 @@ export class CanvasPainter {
     this.layer = null;
     this.whole = true;
     this.setScene(this.scene);
+  }
+
+  private schedule(): void {
+    if (this.frame !== 0) return;
+    this.frame = this.win.requestAnimationFrame(() => {
+      this.frame = 0;
+      this.paint();
+    });
   }
 
   /** Paints now what the next frame would have painted; nothing when no frame is due. */
@@ -177,6 +193,8 @@ export class CanvasPainter {
   private paintLayered(report: OnHue): void {
     const { figures, lasers, trails, selection } = this.scene;
     const ctx = this.ctx;
+    const newScene = this.newScene;
+    this.newScene = false;
     let whole = this.whole;
     this.whole = false;
     // The top figure is the one being drawn, and the selected figure carries
@@ -199,7 +217,10 @@ export class CanvasPainter {
         whole = true;
       }
       const layer = this.layer;
-      if (layer.validPrefix(figures, palette) < layer.size || layer.size > settled) {
+      // Settled figures change only with new lists (an edit in place is
+      // handed on as a new list) or with the palette.
+      const recheck = newScene || !layer.hasPalette(palette);
+      if ((recheck && layer.validPrefix(figures, palette) < layer.size) || layer.size > settled) {
         layer.clear(palette);
         whole = true;
       }

@@ -2,7 +2,7 @@
 // every operation it calls; the toolbar keeps only what passes with it: the
 // open submenus, the panel's and the wheel's folded state and the drag.
 import '../../assets/toolbar.css';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type MutableRefObject } from 'react';
 import { createTranslator, resolveUiLanguage } from '../../i18n';
 import type { ArrowSettings, LineStyle, RainbowSettings, ShapeSettings, TextSettings } from '../figures';
 import { BarLayout } from './BarLayout';
@@ -28,7 +28,29 @@ export type { ToolbarProps } from './types';
 
 const POPOVERS: readonly PopoverKind[] = ['text', 'arrow', 'line', 'shape', 'rainbow'];
 
+// Drawing over the toolbar closes what it opened, and that is all a press or
+// a release changes here: the toolbar itself is not rendered again for them.
+// The submenus close before the body's effects run, so a press that selects
+// a figure still opens the figure's submenu afterwards.
 export function Toolbar(props: ToolbarProps) {
+  const closeAll = useRef<() => void>(() => undefined);
+  useLayoutEffect(() => {
+    if (props.isDrawing) closeAll.current();
+  }, [props.isDrawing]);
+  return <ToolbarBody {...props} closeAllRef={closeAll} />;
+}
+
+interface BodyProps extends ToolbarProps {
+  /** Where the body puts the function that closes every submenu. */
+  closeAllRef: MutableRefObject<() => void>;
+}
+
+const ToolbarBody = memo(ToolbarContent, (before, after) => {
+  for (const key of Object.keys(after) as Array<keyof BodyProps>) if (key !== 'isDrawing' && before[key] !== after[key]) return false;
+  return Object.keys(before).length === Object.keys(after).length;
+});
+
+function ToolbarContent({ closeAllRef, ...props }: BodyProps) {
   const rootRef = useRef<HTMLElement>(null);
   const popoverRefs = useRef<Partial<Record<PopoverKind, HTMLDivElement | null>>>({});
   const [panelCollapsed, setPanelCollapsed] = useState(false);
@@ -59,7 +81,6 @@ export function Toolbar(props: ToolbarProps) {
 
   const submenus = useSubmenus({
     orientation,
-    isDrawing: props.isDrawing,
     isTextSelected: props.isTextSelected,
     activeFigure: props.activeFigure,
     handleChangeArrowSettings: props.handleChangeArrowSettings,
@@ -68,6 +89,9 @@ export function Toolbar(props: ToolbarProps) {
     handleChangeTextSettings: props.handleChangeTextSettings,
   });
   const fonts = useSystemFonts(submenus.open === 'text');
+  useLayoutEffect(() => {
+    closeAllRef.current = submenus.closeAll;
+  }, [closeAllRef, submenus.closeAll]);
 
   // The canvas keeps a press from moving the focus (an open text editor must
   // keep it), so a press outside the toolbar gives up a focused popover field

@@ -1,8 +1,9 @@
 // The small picture of the current tool that follows the pointer, drawn in
 // the current colour, with the size badge of a Shift-wheel step beside it.
 import '../../assets/whiteboard.css';
+import { useLayoutEffect, useRef } from 'react';
 import { PALETTE, RAINBOW_COLOR_NAME, WHITE_COLOR_NAME } from '../../shared/palette';
-import { strokeRow } from '../figures';
+import { strokeRow, type XY } from '../figures';
 
 export const CURSOR_GRADIENT_ID = 'svg-gradient';
 
@@ -36,20 +37,38 @@ export function cursorPaint(tool: string, colorIndex: number): CursorPaint {
   return { fill: entry?.color ?? '#333', stroke: entry?.name === WHITE_COLOR_NAME ? '#777' : '#FFF', strokeWidth: 20 };
 }
 
+/** Calls `move` with every new pointer position until the returned function is called. */
+export type FollowPointer = (move: (position: XY) => void) => () => void;
+
 export interface CuteCursorProps {
-  mouseCoordinates: { x: number; y: number };
+  mouseCoordinates: XY;
   activeColorIndex: number;
   activeWidthIndex: number;
   activeTool: string;
   sizeFeedback?: { label: string } | null;
+  /**
+   * Positions that arrive between renders: the cursor moves to them itself,
+   * and the pointer moving renders nothing.
+   */
+  followPointer?: FollowPointer;
 }
 
-export function CuteCursor({ mouseCoordinates, activeColorIndex, activeWidthIndex, activeTool, sizeFeedback }: CuteCursorProps) {
+const placement = (p: XY) => `translate3d(${p.x + 15}px, ${p.y - 25}px, 0)`;
+
+export function CuteCursor({ mouseCoordinates, activeColorIndex, activeWidthIndex, activeTool, sizeFeedback, followPointer }: CuteCursorProps) {
+  const root = useRef<HTMLDivElement>(null);
+  useLayoutEffect(
+    () =>
+      followPointer?.((p) => {
+        if (root.current) root.current.style.transform = placement(p);
+      }),
+    [followPointer],
+  );
   const size = strokeRow(activeWidthIndex).icon_size;
   const glyph = GLYPHS[activeTool] ?? GLYPHS.pen;
   const paint = cursorPaint(activeTool, activeColorIndex);
   return (
-    <div id="cute_cursor" style={{ transform: `translate3d(${mouseCoordinates.x + 15}px, ${mouseCoordinates.y - 25}px, 0)` }}>
+    <div id="cute_cursor" ref={root} style={{ transform: placement(mouseCoordinates) }}>
       <svg className="cute-cursor__defs" width={0} height={0} aria-hidden="true" focusable="false">
         <defs>
           <linearGradient id={CURSOR_GRADIENT_ID} gradientTransform="rotate(350)">

@@ -24,9 +24,9 @@ export interface PressInfo {
 export interface ToolHandler {
   press(host: PointerHost, p: XY, info: PressInfo): void;
   /**
-   * Called while drawing only. True when the drawn figure changed in place:
-   * the pointer code then hands the figure list on once for all the moves it
-   * applies together, so a move costs the same however many figures exist.
+   * Called while drawing only. True when the drawn figure changed in place
+   * and nothing else did: the pointer code then tells the canvas to draw
+   * the same lists again instead of handing on a new list.
    */
   move?(host: PointerHost, p: XY): boolean | void;
   /** Called while drawing only. */

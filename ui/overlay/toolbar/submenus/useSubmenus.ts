@@ -11,7 +11,6 @@ export const CLOSE_DELAY_MS = 250;
 
 export interface SubmenuOptions {
   orientation: Orientation;
-  isDrawing: boolean;
   isTextSelected: boolean;
   activeFigure?: Figure | null;
   handleChangeArrowSettings(record: Partial<ArrowSettings>): void;
@@ -189,12 +188,6 @@ export function useSubmenus(options: SubmenuOptions): Submenus {
     },
     [cancelTimers, setDropdownOpen, strokeOpen],
   );
-
-  // Drawing over the toolbar closes what it opened.
-  const { isDrawing } = options;
-  useEffect(() => {
-    if (isDrawing) closeAll();
-  }, [isDrawing, closeAll]);
 
   // Only the vertical layout and the wheel have a stroke submenu; it does
   // not survive a change to or from the vertical layout.
