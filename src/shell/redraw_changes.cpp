@@ -1,6 +1,9 @@
 #include "shell/redraw_changes.hpp"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "shell/changed_area.hpp"
@@ -9,6 +12,10 @@ namespace orvanta::shell {
 namespace {
 
 constexpr const char* kKey = "orvanta-redraw-changes";
+
+// The two frames take 16 MB at 1920 x 1080; a window at rest keeps neither.
+// The first frame after a rest is painted whole.
+constexpr guint kRestMs = 1500;
 
 // WebKit asks for the whole view to be drawn when a frame arrives and swaps
 // the frame in as it draws, so the new frame can only be seen by drawing.
@@ -29,11 +36,31 @@ struct Redraw {
     bool frame_due = false;
     bool drawing_off_screen = false;
     bool passing = false;  // the boxes' own invalidation
+    guint rest_timer = 0;
 };
 
 void drop(cairo_surface_t*& surface) {
     if (surface) cairo_surface_destroy(surface);
     surface = nullptr;
+}
+
+void stop_rest_timer(Redraw* r) {
+    if (r->rest_timer) g_source_remove(r->rest_timer);
+    r->rest_timer = 0;
+}
+
+void rest_after_frame(Redraw* r) {
+    stop_rest_timer(r);
+    r->rest_timer = g_timeout_add(
+        kRestMs,
+        [](gpointer data) -> gboolean {
+            auto* r = static_cast<Redraw*>(data);
+            r->rest_timer = 0;
+            drop(r->shown);
+            drop(r->next);
+            return G_SOURCE_REMOVE;
+        },
+        r);
 }
 
 Redraw* redraw_of(GdkWindow* window) { return static_cast<Redraw*>(g_object_get_data(G_OBJECT(window), kKey)); }
@@ -55,8 +82,23 @@ void on_invalidate(GdkWindow* window, cairo_region_t* region) {
     gdk_frame_clock_request_phase(r->clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
 }
 
+// Mapped and unmapped directly: a heap would keep the pages of a freed
+// frame, and the window at rest would hold its 16 MB after all.
 cairo_surface_t* frame_surface(int width, int height, int scale) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+    int w = width * scale;
+    int h = height * scale;
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+    void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, stride);
+    static cairo_user_data_key_t mapping;
+    auto* unmap = new std::pair<void*, std::size_t>(pixels, bytes);
+    cairo_surface_set_user_data(s, &mapping, unmap, [](void* data) {
+        auto* m = static_cast<std::pair<void*, std::size_t>*>(data);
+        ::munmap(m->first, m->second);
+        delete m;
+    });
     cairo_surface_set_device_scale(s, scale, scale);
     return s;
 }
@@ -121,6 +163,7 @@ void on_layout(GdkFrameClock*, gpointer data) {
     gdk_window_invalidate_region(r->gdk_window, region, TRUE);
     r->passing = false;
     cairo_region_destroy(region);
+    rest_after_frame(r);
 }
 
 // Runs after WebKit has drawn the invalidated boxes: they show the frame
@@ -143,6 +186,7 @@ gboolean on_mapped_or_unmapped(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void detach(Redraw* r) {
+    stop_rest_timer(r);
     if (r->gdk_window) {
         gdk_window_set_invalidate_handler(r->gdk_window, nullptr);
         g_object_set_data(G_OBJECT(r->gdk_window), kKey, nullptr);

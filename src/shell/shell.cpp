@@ -20,6 +20,7 @@
 
 #include "shell/layer_shell.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/redraw_changes.hpp"
 #include "shell/renderer.hpp"
 #include "util/page_message.hpp"
 
@@ -523,6 +524,10 @@ Status build_on_main(const WindowSpec& spec) {
     webkit_web_view_load_uri(view, uri.c_str());
     gtk_widget_show(GTK_WIDGET(view));
     gtk_widget_realize(window);
+    // Without a GPU, WebKit's whole-window paint of every frame and the X
+    // server's copies of it outweighed the page's own work for a stroke.
+    if (spec.drawing_surface && GDK_IS_X11_DISPLAY(gdk_display_get_default()) && chosen_redraw_only_changes())
+        redraw_only_changes(window, GTK_WIDGET(view));
     if (spec.visible) gtk_widget_show(window);
     return ok_status();
 }

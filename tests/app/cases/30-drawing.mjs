@@ -77,6 +77,9 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
       return n > 500 ? n : null;
     });
 
+    // At rest the window lets go of the frames it compares; the undo after
+    // the rest is painted from a fresh one.
+    await sleep(2000);
     await xdotool('key', 'ctrl+z');
     await settles('the area exactly as before after undo', async () => (await changed(before)) <= 5).catch(async (error) => {
       error.message += ` (${await changed(before)} of ${drawn} stroke pixels left)`;
