@@ -53,8 +53,10 @@ RendererChoice decide_renderer(const RendererEnv& env) {
     if (env.cpu_painting) {
         // Gone rather than "0", so WebKit's reading of the value cannot differ from ours.
         if (std::strcmp(env.cpu_painting, "0") == 0) choice.unset.emplace_back("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+        else choice.cpu_painting = true;
     } else if (choice.software_gl) {
         choice.set.emplace_back("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
+        choice.cpu_painting = true;
     }
     if (switched_on(env.disable_compositing)) {
         choice.warning =
@@ -77,12 +79,26 @@ std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& ch
             {"CanvasUsesAcceleratedDrawing", false}};
 }
 
+// A scrolling box gets a compositing layer of its own, which the software
+// rasteriser composites on every frame beside the page's, and for which it
+// compiles shaders when a view first shows it: that was a good part of the
+// settings window's first opening. Painted on the CPU, a scroll repaints
+// the box's few hundred pixels instead. Where GPU painting was asked for,
+// repainting a scrolled box drew its rounded edges a little differently
+// from the first time, so that path keeps the engine's default.
+std::vector<std::pair<std::string, bool>> document_features(const RendererChoice& choice) {
+    if (!choice.software_gl || !choice.cpu_painting) return {};
+    return {{"AsyncOverflowScrolling", false}};
+}
+
 namespace {
 std::vector<std::pair<std::string, bool>> chosen_features;
+std::vector<std::pair<std::string, bool>> chosen_documents;
 bool chosen_software_gl = false;
 }  // namespace
 
 const std::vector<std::pair<std::string, bool>>& chosen_page_features() { return chosen_features; }
+const std::vector<std::pair<std::string, bool>>& chosen_document_features() { return chosen_documents; }
 
 bool chosen_redraw_only_changes() { return chosen_software_gl; }
 
@@ -95,6 +111,7 @@ void choose_renderer() {
     env.gpu_device = render_node_exists();
     RendererChoice choice = decide_renderer(env);
     chosen_features = page_features(choice);
+    chosen_documents = document_features(choice);
     chosen_software_gl = choice.software_gl;
     for (const auto& [name, value] : choice.set) ::setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : choice.unset) ::unsetenv(name.c_str());

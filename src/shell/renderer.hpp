@@ -22,6 +22,7 @@ struct RendererChoice {
     std::vector<std::string> unset;
     std::string warning;  // one line for standard error, or empty
     bool software_gl = false;  // GL here is a software rasteriser
+    bool cpu_painting = false;  // WebKit paints with Skia on the CPU
 };
 
 RendererChoice decide_renderer(const RendererEnv& env);
@@ -35,6 +36,11 @@ std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& ch
 
 // page_features of what choose_renderer settled; none before it ran.
 const std::vector<std::pair<std::string, bool>>& chosen_page_features();
+
+// The features of a document page (the settings page): forms and text that
+// scroll, painted on the CPU without a GPU; none elsewhere.
+std::vector<std::pair<std::string, bool>> document_features(const RendererChoice& choice);
+const std::vector<std::pair<std::string, bool>>& chosen_document_features();
 
 // Whether the drawing window should repaint only what changed between frames
 // (redraw_changes.hpp), as choose_renderer settled: where GL is a software

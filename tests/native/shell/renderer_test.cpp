@@ -56,6 +56,27 @@ TEST(Renderer, PagesCompositeOnlyWhatChangedWhereGlIsSoftware) {
     EXPECT_TRUE(page_features(gpu).empty());
 }
 
+TEST(Renderer, DocumentPagesScrollWithoutALayerOfTheirOwnOnlyWhenPaintedOnTheCpuWithoutAGpu) {
+    struct Case {
+        const char* what;
+        RendererEnv env;
+        bool plain_scrolling;
+    };
+    const Case cases[] = {
+        {"no GPU device", {nullptr, nullptr, nullptr, nullptr, false}, true},
+        {"software GL asked for", {nullptr, nullptr, nullptr, "1", true}, true},
+        {"user asks for CPU painting without a GPU", {nullptr, nullptr, "1", nullptr, false}, true},
+        {"GPU painting without a GPU", {nullptr, nullptr, "0", nullptr, false}, false},
+        {"GPU device", {nullptr, nullptr, nullptr, nullptr, true}, false},
+        {"GPU device, CPU painting asked for", {nullptr, nullptr, "1", nullptr, true}, false},
+    };
+    for (const Case& c : cases) {
+        auto f = document_features(decide_renderer(c.env));
+        bool plain = std::find(f.begin(), f.end(), std::make_pair(std::string("AsyncOverflowScrolling"), false)) != f.end();
+        EXPECT_EQ(plain, c.plain_scrolling) << c.what;
+    }
+}
+
 TEST(Renderer, DmabufOffKeepsCompositingThroughSharedMemory) {
     RendererChoice off = decide_renderer({"1", nullptr, nullptr, nullptr, true});
     EXPECT_TRUE(sets(off, "WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1"));
