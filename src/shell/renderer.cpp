@@ -66,17 +66,19 @@ RendererChoice decide_renderer(const RendererEnv& env) {
     return choice;
 }
 
-// With a software rasteriser every pixel WebKit composites costs CPU time,
-// and by default it composites the whole window on every frame and draws 2D
-// canvases through GL. On the overlay that held each frame of a stroke at
-// 100 ms and more, and input queued behind the frames. Compositing only what
-// changed, and a canvas drawn by Skia on the CPU, bring a stroke's frame down
-// to what the stroke itself covers.
+// With a software rasteriser WebKit draws 2D canvases through GL by default,
+// and every stroke's frame then went through the rasteriser twice. Skia
+// draws the canvas on the CPU instead.
+//
+// WebKit's damage-based compositing (PropagateDamagingInformation with
+// UseDamagingInformationForCompositing) is not used, although it would
+// composite only what changed: on this path the frames it hands over hold
+// only the areas of their own damage, so after a toolbar click or a second
+// stroke the window showed the last changes alone, and neither the rest of
+// the toolbar nor the strokes before.
 std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& choice) {
     if (!choice.software_gl) return {};
-    return {{"PropagateDamagingInformation", true},
-            {"UseDamagingInformationForCompositing", true},
-            {"CanvasUsesAcceleratedDrawing", false}};
+    return {{"CanvasUsesAcceleratedDrawing", false}};
 }
 
 // A scrolling box gets a compositing layer of its own, which the software

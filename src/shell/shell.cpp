@@ -489,10 +489,8 @@ Status build_on_main(const WindowSpec& spec) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, g_getenv("ORVANTA_DEVTOOLS") != nullptr);
-    // Only on X11, and the damage-based compositing only on the overlay. In
-    // the settings page it left ghost rows behind after scrolling, and a
-    // picture that never settled; a layer surface hidden and shown again
-    // came back empty.
+    // Only on X11, where the program tests run each renderer path; on a
+    // Wayland layer surface the engine keeps its defaults.
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         apply_features(settings, spec.drawing_surface ? chosen_page_features() : chosen_document_features());
 

@@ -1,16 +1,25 @@
 // Drawing in the real overlay with real X input: a pen stroke shows in the
 // root window, Ctrl+Z takes it away, Ctrl+Shift+Z brings it back, the tool
-// cursor moving over the area leaves nothing behind, and two quick Escapes
-// hide the overlay.
+// cursor moving over the area leaves nothing behind, a second stroke and a
+// click on the toolbar leave the first stroke and the whole toolbar on the
+// screen, and two quick Escapes hide the overlay.
 
 const WIDTH = 1600;
 // Where the stroke runs, with a margin for its width.
 const REGION = { x: 560, y: 400, width: 480, height: 100 };
+// The second stroke's area, far from the first.
+const SECOND = { x: 160, y: 760, width: 480, height: 100 };
+// Across the toolbar's colours and tools, in the default horizontal layout
+// at 5,5; and its pen button, the tool already chosen.
+const TOOLBAR = { x: 20, y: 13, width: 900, height: 30 };
+const PEN = { x: 407, y: 28 };
+// Where the pointer rests while the screen is compared.
+const AWAY = { x: 1400, y: 650 };
 
-function changedPixels(a, b) {
+function changedPixels(a, b, area = REGION) {
   let changed = 0;
-  for (let y = REGION.y; y < REGION.y + REGION.height; y++) {
-    for (let x = REGION.x; x < REGION.x + REGION.width; x++) {
+  for (let y = area.y; y < area.y + area.height; y++) {
+    for (let x = area.x; x < area.x + area.width; x++) {
       const i = (y * WIDTH + x) * 3;
       if (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]) > 60) changed++;
     }
@@ -19,6 +28,16 @@ function changedPixels(a, b) {
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A pen stroke from (x, y) to the right, pressed and released there.
+async function stroke(xdotool, x, y) {
+  await xdotool('mousemove', x, y, 'mousedown', 1);
+  await sleep(100);
+  const path = [];
+  for (let dx = 10; dx <= 390; dx += 15) path.push('mousemove', x + dx, y + Math.round(10 * Math.sin((x + dx) / 40)));
+  path.push('mouseup', 1);
+  await xdotool(...path);
+}
 
 // Moves the pointer across the stroke's area and back, without a button.
 async function sweep(xdotool) {
@@ -51,6 +70,12 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
     await xdotool('mousemove', '--sync', 800, 250);
     await sleep(300);
     const empty = await ctx.rootPixels();
+    const untouched = await settles('the toolbar at rest', async () => {
+      const first = await ctx.rootPixels();
+      await sleep(300);
+      const second = await ctx.rootPixels();
+      return changedPixels(first, second, TOOLBAR) === 0 ? second : null;
+    });
     await xdotool('mousemove', '--sync', 600, 450);
     before = await settles('the tool cursor at the start', async () => {
       const first = await ctx.rootPixels();
@@ -66,12 +91,8 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
     });
 
     // A window manager takes the press first (click to focus) and hands it on.
-    await xdotool('mousedown', 1);
-    await sleep(100);
-    const path = [];
-    for (let x = 610; x <= 1000; x += 15) path.push('mousemove', x, 450 + Math.round(10 * Math.sin(x / 40)));
-    path.push('mouseup', 1, 'mousemove', 600, 450);
-    await xdotool(...path);
+    await stroke(xdotool, 600, 450);
+    await xdotool('mousemove', 600, 450);
     const drawn = await settles('the stroke on screen', async () => {
       const n = await changed(before);
       return n > 500 ? n : null;
@@ -88,6 +109,21 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
 
     await xdotool('key', 'ctrl+shift+z');
     await settles('the stroke redone', async () => (await changed(before)) > drawn / 2);
+
+    // Each frame is whole: what did not change in it stays on the screen.
+    await stroke(xdotool, SECOND.x + 40, SECOND.y + 50);
+    await settles('the second stroke on screen', async () => changedPixels(untouched, await ctx.rootPixels(), SECOND) > 500);
+    await xdotool('mousemove', '--sync', PEN.x, PEN.y, 'click', 1);
+    await sleep(300);
+    await xdotool('mousemove', '--sync', AWAY.x, AWAY.y);
+    await settles('the first stroke and the whole toolbar still on screen', async () => {
+      const now = await ctx.rootPixels();
+      return changedPixels(before, now) > drawn / 2 && changedPixels(untouched, now, TOOLBAR) <= 5;
+    }).catch(async (error) => {
+      const now = await ctx.rootPixels();
+      error.message += ` (first stroke: ${changedPixels(before, now)} of ${drawn} pixels; toolbar strip: ${changedPixels(untouched, now, TOOLBAR)} pixels changed)`;
+      throw error;
+    });
 
     await xdotool('key', '--delay', 50, 'Escape', 'Escape');
     await ctx.waitFor('the overlay hidden', async () => !(await ctx.windowGeometry(id)).mapped, { timeout: 10000 });

@@ -36,7 +36,7 @@ TEST(Renderer, PaintsOnTheCpuOnlyWhereGlIsSoftwareAndTheUserLeftItToUs) {
     }
 }
 
-TEST(Renderer, PagesCompositeOnlyWhatChangedWhereGlIsSoftware) {
+TEST(Renderer, PagesDrawCanvasesOnTheCpuAndCompositeWholeFramesWhereGlIsSoftware) {
     auto has = [](const RendererChoice& c, const std::string& id, bool on) {
         auto f = page_features(c);
         return std::find(f.begin(), f.end(), std::make_pair(id, on)) != f.end();
@@ -47,9 +47,9 @@ TEST(Renderer, PagesCompositeOnlyWhatChangedWhereGlIsSoftware) {
     RendererChoice gpu_painting = decide_renderer({nullptr, nullptr, "0", nullptr, false});
     for (const RendererChoice* c : {&none, &asked, &gpu_painting}) {
         EXPECT_TRUE(c->software_gl);
-        EXPECT_TRUE(has(*c, "UseDamagingInformationForCompositing", true));
-        EXPECT_TRUE(has(*c, "PropagateDamagingInformation", true));
         EXPECT_TRUE(has(*c, "CanvasUsesAcceleratedDrawing", false));
+        // Frames composited from their damage alone lost whatever had not just changed.
+        EXPECT_FALSE(has(*c, "UseDamagingInformationForCompositing", true));
     }
     RendererChoice gpu = decide_renderer({nullptr, nullptr, nullptr, nullptr, true});
     EXPECT_FALSE(gpu.software_gl);
