@@ -214,7 +214,9 @@ void redraw_only_changes(GtkWidget* window, GtkWidget* view) {
     r->view = view;
     r->gdk_window = gdk_window;
     r->clock = GDK_FRAME_CLOCK(g_object_ref(clock));
-    r->layout_handler = g_signal_connect(clock, "layout", G_CALLBACK(on_layout), r);
+    // After GTK's own handlers: a size allocation queued for this frame is
+    // done before the view is drawn off screen.
+    r->layout_handler = g_signal_connect_after(clock, "layout", G_CALLBACK(on_layout), r);
     g_object_set_data_full(G_OBJECT(window), kKey, r, [](gpointer p) {
         auto* r = static_cast<Redraw*>(p);
         detach(r);
