@@ -70,12 +70,6 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
     await xdotool('mousemove', '--sync', 800, 250);
     await sleep(300);
     const empty = await ctx.rootPixels();
-    const untouched = await settles('the toolbar at rest', async () => {
-      const first = await ctx.rootPixels();
-      await sleep(300);
-      const second = await ctx.rootPixels();
-      return changedPixels(first, second, TOOLBAR) === 0 ? second : null;
-    });
     await xdotool('mousemove', '--sync', 600, 450);
     before = await settles('the tool cursor at the start', async () => {
       const first = await ctx.rootPixels();
@@ -112,16 +106,16 @@ globalThis.appTest('a pen stroke drawn with the mouse shows, undoes, redoes, the
 
     // Each frame is whole: what did not change in it stays on the screen.
     await stroke(xdotool, SECOND.x + 40, SECOND.y + 50);
-    await settles('the second stroke on screen', async () => changedPixels(untouched, await ctx.rootPixels(), SECOND) > 500);
+    await settles('the second stroke on screen', async () => changedPixels(before, await ctx.rootPixels(), SECOND) > 500);
     await xdotool('mousemove', '--sync', PEN.x, PEN.y, 'click', 1);
     await sleep(300);
     await xdotool('mousemove', '--sync', AWAY.x, AWAY.y);
     await settles('the first stroke and the whole toolbar still on screen', async () => {
       const now = await ctx.rootPixels();
-      return changedPixels(before, now) > drawn / 2 && changedPixels(untouched, now, TOOLBAR) <= 5;
+      return changedPixels(before, now) > drawn / 2 && changedPixels(before, now, TOOLBAR) <= 5;
     }).catch(async (error) => {
       const now = await ctx.rootPixels();
-      error.message += ` (first stroke: ${changedPixels(before, now)} of ${drawn} pixels; toolbar strip: ${changedPixels(untouched, now, TOOLBAR)} pixels changed)`;
+      error.message += ` (first stroke: ${changedPixels(before, now)} of ${drawn} pixels; toolbar strip: ${changedPixels(before, now, TOOLBAR)} pixels changed)`;
       throw error;
     });
 
