@@ -30,8 +30,8 @@ RendererChoice decide_renderer(const RendererEnv& env);
 // Reads the environment and the device nodes and applies decide_renderer.
 void choose_renderer();
 
-// The web-engine features (identifier, state) the drawing page gets where GL is a
-// software rasteriser; none elsewhere.
+// The web-engine features (identifier, state) the drawing page gets where
+// GL is a software rasteriser; none elsewhere.
 std::vector<std::pair<std::string, bool>> page_features(const RendererChoice& choice);
 
 // page_features of what choose_renderer settled; none before it ran.
