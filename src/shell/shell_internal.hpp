@@ -1,0 +1,72 @@
+// The shell's internals shared by its files: the window registry and view handlers.
+#pragma once
+// Not for callers of the shell.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "shell/main_thread.hpp"
+#include "shell/shell.hpp"
+
+namespace orvanta::shell::internal {
+
+struct WindowEntry {
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    // What the window was asked to be; put back on every show.
+    bool keep_above = false;
+    bool all_workspaces = false;
+    bool skip_taskbar = false;
+    bool layer = false;  // a layer surface: the compositor places and sizes it
+};
+
+struct ShellState {
+    ShellConfig config;
+    std::map<std::string, WindowEntry> windows;  // main thread only
+    WebKitWebContext* context = nullptr;
+    int exit_code = 0;
+};
+
+extern ShellState* state;
+
+inline Error window_error(const std::string& label) { return make_error(fmt::format("window \"{}\" not found", label)); }
+
+inline WindowEntry* find(const std::string& label) {
+    auto it = state->windows.find(label);
+    return it == state->windows.end() ? nullptr : &it->second;
+}
+
+// Runs a window operation on the main loop and waits for it.
+template <class T, class F>
+Result<T> with_window(const std::string& label, F&& op) {
+    return run_on_main_sync([&]() -> Result<T> {
+        if (!state) return make_error("the shell is not running");
+        WindowEntry* entry = find(label);
+        if (!entry) return window_error(label);
+        return op(*entry);
+    });
+}
+
+// pages.cpp: whether a view shows our own content, and the handlers that
+// serve, police and log its page.
+bool page_is_ours(WebKitWebView* view);
+extern const char* const kConsoleScript;
+void on_console_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer user_data);
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer);
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer);
+
+// bridge.cpp: a page's command messages.
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer user_data);
+
+// windows.cpp: moving a window with the pointer, asked for by its page.
+Status start_dragging(const std::string& label);
+
+}  // namespace orvanta::shell::internal
