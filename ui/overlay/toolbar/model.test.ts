@@ -6,7 +6,7 @@ import { createTranslator } from '../../i18n';
 import { colorLabel, colorTooltip, itemTooltip, toolbarGroups } from './items';
 import { isFluentTheme, normalizeTheme, toolbarRootClasses, wheelToolOffsets } from './layout';
 import { activePreset, currentStrokeWidth, presetBarHeight, shownPresets, strokeFillPercent } from './stroke';
-import { THEME_TOOLBAR_COLORS, toolbarColorVars } from './theme';
+import { toolbarColorVars } from './theme';
 import { STROKE_PRESETS, TOOLBAR_TOOLS, toOrientation } from './catalogue';
 
 const en = createTranslator('en');
@@ -167,9 +167,5 @@ describe('toolbar colour of the user', () => {
     const vars = toolbarColorVars(theme, '#336699');
     expect(vars['--toolbar-item-active']).toBe(item);
     expect(vars['--toolbar-active-bg']).toBe(background);
-  });
-
-  it('knows the toolbar colour each theme has by default', () => {
-    expect(THEME_TOOLBAR_COLORS).toEqual({ dark: '#000000', light: '#ffffff', brutalism: '#ffe44d', 'fluent-light': '#f3f6fb', 'fluent-dark': '#2f3339' });
   });
 });

@@ -2,18 +2,6 @@
 // sheet (`#root_wrapper.theme-*`); a colour of the user's choice overrides
 // them with inline variables on `#toolbar`, picking text, border and hover
 // shades that stay readable on it.
-import type { CSSProperties } from 'react';
-
-export const THEMES = ['dark', 'light', 'brutalism', 'fluent-light', 'fluent-dark'] as const;
-
-/** The colour each theme's toolbar has while `toolbar_background_color` is empty. */
-export const THEME_TOOLBAR_COLORS: Readonly<Record<(typeof THEMES)[number], string>> = Object.freeze({
-  dark: '#000000',
-  light: '#ffffff',
-  brutalism: '#ffe44d',
-  'fluent-light': '#f3f6fb',
-  'fluent-dark': '#2f3339',
-});
 
 const ACTIVE_COLORS: Readonly<Record<string, { item: string; background: string }>> = Object.freeze({
   light: { item: '#10B981', background: 'rgba(16, 185, 129, 0.18)' },
@@ -50,5 +38,3 @@ export function toolbarColorVars(theme: string, colour: string | null | undefine
     '--toolbar-active-bg': active.background,
   };
 }
-
-export const asStyle = (vars: ToolbarColorVars): CSSProperties => vars as CSSProperties;
