@@ -185,19 +185,31 @@ describe('subscribeEvent', () => {
   });
 
   it('swallows a failed listen and a failing unlisten', async () => {
-    const failedListen = controlledListen();
-    const first = subscribeEvent('toggle_toolbar', vi.fn());
-    failedListen.reject!('refused');
-    await flush();
-    first();
+    const escaped: unknown[] = [];
+    const record = (reason: unknown) => escaped.push(reason);
+    process.on('unhandledRejection', record);
+    try {
+      const failedListen = controlledListen();
+      const handler = vi.fn();
+      const first = subscribeEvent('toggle_toolbar', handler);
+      failedListen.reject!('refused');
+      await flush();
+      expect(() => first()).not.toThrow();
 
-    const throwingUnlisten = controlledListen();
-    const second = subscribeEvent('toggle_toolbar', vi.fn());
-    throwingUnlisten.resolve!(() => {
-      throw new Error('gone');
-    });
-    second();
-    await flush();
+      const throwingUnlisten = controlledListen();
+      const unlisten = vi.fn(() => {
+        throw new Error('gone');
+      });
+      const second = subscribeEvent('toggle_toolbar', handler);
+      throwingUnlisten.resolve!(unlisten);
+      expect(() => second()).not.toThrow();
+      await flush();
+      expect(unlisten).toHaveBeenCalledTimes(1);
+      expect(handler).not.toHaveBeenCalled();
+      expect(escaped).toEqual([]);
+    } finally {
+      process.off('unhandledRejection', record);
+    }
   });
 
   it('with the real shell, no listener is left behind', async () => {

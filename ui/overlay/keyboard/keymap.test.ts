@@ -120,7 +120,7 @@ describe('bindings', () => {
     expect(o.bridge.setToolbarOrientation).toHaveBeenCalledWith('vertical');
   });
 
-  it('the orientation binding follows a refresh; "[NULL]" binds nothing', () => {
+  it('a refresh rebinds the orientation key and leaves the other bindings as the boot set them, even when it brings "[NULL]" for one', () => {
     const o = makeOverlay();
     o.controller.actions.refresh({ key_binding_toggle_toolbar_orientation: 'Control+O', key_binding_clear_desk: '[NULL]' });
     o.key({ key: ' ', ctrl: true });

@@ -117,9 +117,19 @@ describe('useElectronEvents', () => {
     expect(fake.unsubscribed.sort()).toEqual(['onRefreshSettings', 'onResetScreen']);
   });
 
-  it('subscribes nothing without a bridge', async () => {
+  it('subscribes nothing without a bridge, not even to one that appears later, and mounts and unmounts cleanly', async () => {
+    const errors: unknown[] = [];
+    root = createRoot(headlessContainer(), { onUncaughtError: (error) => errors.push(error) });
     window.electronAPI = undefined;
-    await render({ onRefreshSettings: vi.fn() });
+    const handler = vi.fn();
+    await render({ onRefreshSettings: handler });
+    const fake = fakeBridge();
+    window.electronAPI = fake.bridge as unknown as typeof window.electronAPI;
+    await render({ onRefreshSettings: handler });
     await act(async () => root.unmount());
+    expect(errors).toEqual([]);
+    expect(fake.bridge.onRefreshSettings).not.toHaveBeenCalled();
+    expect(fake.unsubscribed).toEqual([]);
+    expect(handler).not.toHaveBeenCalled();
   });
 });
