@@ -257,11 +257,34 @@ describe('initCrashReporting', () => {
           dsn: 'https://key@ingest.example.invalid/42',
           environment: 'production',
           release: 'orvanta@1.1.101',
-          dataCollection: { userInfo: false, cookies: false, httpHeaders: false },
+          dataCollection: expect.any(Object),
         },
       ],
     ]);
     expect(sentry.setTag.mock.calls).toEqual([['window', 'app']]);
+  });
+
+  it('collects no personal data of any category the client knows', async () => {
+    vi.stubEnv('VITE_ORVANTA_CRASH_DSN', 'https://key@ingest.example.invalid/42');
+    vi.resetModules();
+    (await import('./bridge')).initCrashReporting('app');
+    const real = await vi.importActual<typeof import('@sentry/browser')>('@sentry/browser');
+    // The real client resolves what was asked for against its own defaults,
+    // so a category left unnamed shows up here as collecting.
+    const client = new real.BrowserClient({
+      ...sentry.init.mock.calls[0][0],
+      integrations: [],
+      transport: real.makeFetchTransport,
+      stackParser: real.defaultStackParser,
+    });
+    const { frameContextLines, ...collected } = client.getDataCollectionOptions();
+    expect(frameContextLines).toBe(5);
+    const collecting = Object.entries(collected).flatMap(([category, value]) =>
+      value !== null && typeof value === 'object' && !Array.isArray(value)
+        ? Object.entries(value).map(([part, inner]) => [`${category}.${part}`, inner] as const)
+        : [[category, value] as const],
+    ).filter(([, value]) => value !== false && !(Array.isArray(value) && value.length === 0));
+    expect(collecting).toEqual([]);
   });
 
   it('stays off without an address', () => {

@@ -205,6 +205,24 @@ if (typeof window !== 'undefined') window.electronAPI = buildElectronAPI();
 
 let crashReportingStarted = false;
 
+// Reports carry no personal data. This client has no single switch for it:
+// each category it can collect is turned off by name, and every one it
+// leaves out collects, so one added by a newer client must be added here.
+// Only the count of source lines around a frame stays: that is our code.
+const NO_PERSONAL_DATA = {
+  userInfo: false,
+  cookies: false,
+  httpHeaders: false,
+  httpBodies: [],
+  urlQueryParams: false,
+  graphQL: { document: false, variables: false },
+  genAI: { inputs: false, outputs: false },
+  mcp: { inputs: false, outputs: false },
+  databaseQueryData: false,
+  queues: false,
+  stackFrameVariables: false,
+} satisfies Omit<Sentry.ExhaustiveDataCollection, 'frameContextLines'>;
+
 // Starts the crash-report client once per page; `tag` ("app" or "settings")
 // marks every report of the page. An empty address at build time leaves
 // reporting off.
@@ -218,10 +236,7 @@ export function initCrashReporting(tag: string): void {
     dsn,
     environment: 'production',
     release: 'orvanta@1.1.101',
-    // No personal data by default. This client has no sendDefaultPii switch;
-    // these are the categories that switch used to keep out (the inferred
-    // IP address and user, cookies, request headers).
-    dataCollection: { userInfo: false, cookies: false, httpHeaders: false },
+    dataCollection: NO_PERSONAL_DATA,
   });
   Sentry.setTag('window', tag);
 }
