@@ -302,7 +302,8 @@ export const tests = [
     await sleep(100);
     check((await page.$$('.toolbar__submenu--arrow')).length === 0, 'not open after 100 ms');
     await sleep(150);
-    await frames(page);
+    // measured where its opening slide ends
+    await settled(page);
     const popover = await box(page, '.toolbar__submenu--arrow');
     const tip = await box(page, '.toolbar__submenu--arrow .toolbar__submenu-arrow');
     check(Math.abs(tip.cx - arrow.cx) <= 1, `arrow at ${tip.cx}, item at ${arrow.cx}`);
@@ -318,7 +319,7 @@ export const tests = [
     await sleep(600);
     const rainbow = await box(page, '.toolbar__color-picker--rainbow');
     await page.mouse.click(rainbow.cx, rainbow.cy, { button: 'right' });
-    await frames(page);
+    await settled(page);
     const left = await box(page, '.toolbar__submenu--rainbow');
     const leftTip = await box(page, '.toolbar__submenu--rainbow .toolbar__submenu-arrow');
     check(Math.abs(left.x - 8) <= 1, `rainbow popover at ${left.x}`);
@@ -360,6 +361,63 @@ export const tests = [
         check(radius === '120px', `wheel popover radius ${radius}`);
       }
       await page.screenshot({ path: join(screenshotFolder, `popover-${orientation}.png`) });
+    }
+  }],
+
+  ['a submenu slides in from 70 % of its size toward the toolbar and back out the same way', async ({ open }) => {
+    const page = await toolbarPage(open);
+    // The transform of the submenu's animation held at its start (opening)
+    // or its end (closing), with the size the percentages refer to.
+    const heldAt = (selector, phase) =>
+      page.evaluate(
+        ([sel, wanted]) =>
+          new Promise((done, fail) => {
+            const deadline = performance.now() + 2000;
+            const look = () => {
+              const element = document.querySelector(sel);
+              const [animation] = element?.classList.contains(wanted) ? element.getAnimations() : [];
+              if (!animation) {
+                if (performance.now() > deadline) fail(new Error(`no ${wanted} animation on ${sel}`));
+                else requestAnimationFrame(look);
+                return;
+              }
+              animation.pause();
+              animation.currentTime = wanted === 'is-open' ? 0 : animation.effect.getComputedTiming().endTime;
+              const m = new DOMMatrixReadOnly(getComputedStyle(element).transform);
+              done({ x: m.e, y: m.f, scale: m.a, width: element.offsetWidth, height: element.offsetHeight, opacity: getComputedStyle(element).opacity });
+            };
+            look();
+          }),
+        [selector, phase],
+      );
+    const cases = [
+      // where the bar is, the item, the submenu, the displacement toward the bar
+      ['horizontal', { x: 300, y: 8 }, '.toolbar__tool[title="Arrow"]', 'arrow', (b) => ({ x: 0, y: -0.7 * b.height })],
+      ['horizontal', { x: 300, y: 600 }, '.toolbar__tool[title="Arrow"]', 'arrow', (b) => ({ x: 0, y: 0.7 * b.height })],
+      ['vertical', { x: 8, y: 40 }, '.toolbar__tool[title="Text"]', 'text', (b) => ({ x: -0.7 * b.width, y: 0 })],
+      ['vertical', { x: 1220, y: 40 }, '.toolbar__tool[title="Text"]', 'text', (b) => ({ x: 0.7 * b.width, y: 0 })],
+    ];
+    for (const [orientation, at, item, kind, toward] of cases) {
+      const where = `${orientation} at ${at.x},${at.y}`;
+      await set(page, { orientation, position: at });
+      await page.mouse.move(640, 360);
+      await sleep(600);
+      const anchor = await box(page, item);
+      await page.mouse.click(anchor.cx, anchor.cy, { button: 'right' });
+      const selector = `.toolbar__submenu--${kind}`;
+      for (const phase of ['is-open', 'is-closing']) {
+        const held = await heldAt(selector, phase);
+        const want = toward(held);
+        check(
+          Math.abs(held.x - want.x) <= 1 && Math.abs(held.y - want.y) <= 1 && Math.abs(held.scale - 0.96) < 0.001 && held.opacity === '0',
+          `${where}, ${phase}: held at ${JSON.stringify(held)}, want a shift of ${JSON.stringify(want)}`,
+        );
+        if (phase === 'is-open') {
+          await page.evaluate((sel) => document.querySelector(sel).getAnimations().forEach((a) => a.finish()), selector);
+          await page.mouse.click(anchor.cx, anchor.cy, { button: 'right' });
+        }
+      }
+      await page.waitForSelector(selector, { state: 'detached', timeout: 2000 });
     }
   }],
 
