@@ -32,6 +32,56 @@ describe('TextEditor', () => {
     expect(element.textContent).toBe('Hello there');
   });
 
+  describe('a rainbow editor fits its gradient to its height', () => {
+    const rainbow = (extra: Partial<TextEditorContainer> = {}) => editorState({ colorIndex: 0, rainbowColorDeg: 30, ...extra });
+    const setHeight = (element: HTMLElement, px: number) =>
+      Object.defineProperty(element, 'offsetHeight', { configurable: true, value: px });
+    // What the editor shows at its current height, as a key would leave it.
+    const lookAfterInput = (element: HTMLElement) => {
+      const saved = element.style.background;
+      fireEvent.input(element);
+      const look = element.style.background;
+      element.style.background = saved;
+      return look;
+    };
+
+    it('when a state change (a Shift-wheel font-size step) makes it taller, keeping what was typed', () => {
+      const { container, rerender } = render(<TextEditor textEditorContainer={rainbow()} handleTextEditorBlur={vi.fn()} />);
+      const element = container.querySelector('#contentEditable') as HTMLElement;
+      setHeight(element, 53);
+      element.textContent = 'typed';
+      fireEvent.input(element);
+      const before = element.style.background;
+      setHeight(element, 200);
+      rerender(<TextEditor textEditorContainer={rainbow({ fontSize: 160 })} handleTextEditorBlur={vi.fn()} />);
+      expect(element.textContent).toBe('typed');
+      expect(element.style.background).not.toBe(before);
+      expect(element.style.background).toBe(lookAfterInput(element));
+    });
+
+    it('when it grows on its own (its face arrives late)', () => {
+      const observed: Array<() => void> = [];
+      vi.stubGlobal('ResizeObserver', class {
+        constructor(callback: () => void) {
+          observed.push(callback);
+        }
+        observe() {}
+        disconnect() {}
+      });
+      try {
+        const { container } = render(<TextEditor textEditorContainer={rainbow({ text: 'Hello' })} handleTextEditorBlur={vi.fn()} />);
+        const element = container.querySelector('#contentEditable') as HTMLElement;
+        const before = element.style.background;
+        setHeight(element, 200);
+        observed.forEach((callback) => callback());
+        expect(element.style.background).not.toBe(before);
+        expect(element.style.background).toBe(lookAfterInput(element));
+      } finally {
+        vi.unstubAllGlobals();
+      }
+    });
+  });
+
   it('gives up the focus, and so commits, when its state turns inactive', () => {
     const commit = vi.fn();
     const { rerender } = render(<TextEditor textEditorContainer={editorState()} handleTextEditorBlur={commit} />);

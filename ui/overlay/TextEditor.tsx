@@ -4,6 +4,7 @@
 // `isActive`) all end in the same place.
 import { useEffect, useRef, type CSSProperties } from 'react';
 import '../assets/text-editor.css';
+import { useLatest } from '../shared/hooks/useLatest';
 import { displayColor, isRainbowIndex } from '../shared/palette';
 import { DEFAULT_FONT_FAMILY, quotedFontFamily, rainbowStops, strokeRow, type TextEditorContainer } from './figures';
 
@@ -60,16 +61,29 @@ export function TextEditor({ textEditorContainer: editor, handleTextEditorBlur }
       element.blur();
       return;
     }
-    // The text is put in once, when the editor opens; later changes of the
-    // state (a new font size, say) must not throw away what was typed.
-    if (!filled.current && editor.text !== '') {
-      element.textContent = editor.text;
-      applyRainbowLook(element, editor);
-    }
-    element.focus();
-    if (!filled.current && editor.text !== '') selectContents(element);
+    const opening = !filled.current && editor.text !== '';
     filled.current = true;
+    // The state's text is put in once, when the editor opens; later changes
+    // of the state (a new font size, say) must not throw away what was typed.
+    if (opening) element.textContent = editor.text;
+    // A new size changes the height the gradient has to span.
+    if (element.textContent) applyRainbowLook(element, editor);
+    element.focus();
+    if (opening) selectContents(element);
   }, [editor]);
+
+  // The height also changes without a key or a new state, when the face of
+  // the typed letters arrives after them.
+  const latest = useLatest(editor);
+  useEffect(() => {
+    const element = ref.current;
+    if (!element || typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(() => {
+      if (element.textContent) applyRainbowLook(element, latest.current);
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
 
   const style: CSSProperties = {
     top: `${editor.startAt[1]}px`,

@@ -117,6 +117,37 @@ export const tests = [
     await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'hide_app'));
   }],
 
+  ['a rainbow text editor fits its gradient to the height a Shift-wheel step gives it, keeping what was typed', async ({ open }) => {
+    const page = await overlayPage(open);
+    await page.keyboard.press('8');
+    await page.click('.toolbar__color-picker--rainbow');
+    // Keys go to the editor once it is open, so Shift is held from before.
+    await page.keyboard.down('Shift');
+    await page.mouse.click(300, 300);
+    await page.waitForFunction(() => document.activeElement?.id === 'contentEditable');
+    await page.keyboard.type('Hi');
+    const look = () => page.$eval('#contentEditable', (e) => ({ height: e.offsetHeight, text: e.textContent, background: e.style.background }));
+    const before = await look();
+    await page.mouse.move(600, 500);
+    // Twice the size: the gradient spans enough more hues to tell apart.
+    for (let i = 0; i < 42; i++) await page.mouse.wheel(0, -100);
+    await page.keyboard.up('Shift');
+    await page.waitForFunction((h) => document.getElementById('contentEditable').offsetHeight > 1.8 * h, before.height);
+    await frames(page);
+    const after = await look();
+    // what a key would make of the editor as it now stands
+    const keyed = await page.$eval('#contentEditable', (e) => {
+      const shown = e.style.background;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+      const fitted = e.style.background;
+      e.style.background = shown;
+      return fitted;
+    });
+    check(before.background.startsWith('linear-gradient('), `no rainbow before the step: ${before.background}`);
+    check(after.text === before.text && after.text !== '', `typed text lost: ${before.text} -> ${after.text}`);
+    check(after.background !== before.background && after.background === keyed, `gradient at ${after.height} px: ${after.background}, fitted: ${keyed}`);
+  }],
+
   ['a text committed before its face arrived is measured again once the face is there', async ({ open }) => {
     const page = await overlayPage(open);
     // Latin Extended-A comes in a subset of its own, fetched when a text needs
