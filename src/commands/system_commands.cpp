@@ -108,8 +108,11 @@ Result<json> get_system_fonts(CommandContext& ctx) {
     return json(families);
 }
 
-Result<json> check_for_updates(CommandContext& ctx) {
-    return update_check::check_for_updates_task(&ctx.state, context::kVersion);
+void check_for_updates(CommandContext& ctx, ReplyChannel reply) {
+    // The client's completion must be copyable; the channel still answers once.
+    auto pending = std::make_shared<ReplyChannel>(std::move(reply));
+    update_check::check_for_updates_task(&ctx.state, context::kVersion,
+                                         [pending](json answer) { pending->resolve(answer); });
 }
 
 }  // namespace orvanta::commands

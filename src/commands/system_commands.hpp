@@ -24,7 +24,8 @@ Result<nlohmann::json> get_system_language(CommandContext& ctx);
 // able to start a handler for file:, javascript: or a custom scheme.
 Result<nlohmann::json> open_external_url(CommandContext& ctx, std::string url);
 Result<nlohmann::json> get_system_fonts(CommandContext& ctx);
-// Runs on a worker; never an error.
-Result<nlohmann::json> check_for_updates(CommandContext& ctx);
+// Starts the version request and returns; the answer, never an error,
+// follows when the request has ended.
+void check_for_updates(CommandContext& ctx, ReplyChannel reply);
 
 }  // namespace orvanta::commands
