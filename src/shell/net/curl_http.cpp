@@ -150,6 +150,8 @@ struct CurlHttpClient::Loop {
             loop->wake = nullptr;
         }
         for (auto& transfer : starting) {
+            // Joining the share touches it: that too happens on this thread only.
+            curl_easy_setopt(transfer->handle, CURLOPT_SHARE, loop->share);
             if (const CURLMcode added = curl_multi_add_handle(loop->multi, transfer->handle); added != CURLM_OK) {
                 transfer->done(make_error(curl_multi_strerror(added)));
                 continue;
@@ -201,7 +203,7 @@ struct CurlHttpClient::Loop {
         // curl may ask for a new timer while it acts on this one.
         GSource* fired = std::exchange(loop->timer, nullptr);
         loop->act(CURL_SOCKET_TIMEOUT, 0);
-        g_source_unref(fired);
+        if (fired != nullptr) g_source_unref(fired);
         return G_SOURCE_REMOVE;
     }
 
@@ -271,7 +273,6 @@ void CurlHttpClient::get(const std::string& url, const HttpLimits& limits, Done 
     }
     configure(*transfer, url, limits);
     curl_easy_setopt(transfer->handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(transfer->handle, CURLOPT_SHARE, loop_->share);
     curl_easy_setopt(transfer->handle, CURLOPT_PRIVATE, transfer.get());
     transfer->done = std::move(done);
     // The multi handle belongs to the loop's thread: the request starts there.
