@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "context/identity.hpp"
 #include "settings/settings.hpp"
 #include "update_check/update_check.hpp"
@@ -19,29 +17,10 @@ using nlohmann::json;
 
 constexpr std::string_view kScreenshotFolderChooserTitle = "Select Screenshot Folder";
 
-// The scheme of an absolute URL, lower-cased; nothing when the text does
-// not begin with one.
-std::optional<std::string> url_scheme(std::string_view url) {
-    const auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (url.empty() || !alpha(url.front())) return std::nullopt;
-    std::string scheme;
-    for (char c : url) {
-        if (c == ':') return scheme;
-        if (!alpha(c) && !digit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
-        scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return std::nullopt;
-}
-
 Result<std::string> resolve_folder(CommandContext& ctx) {
     auto document = settings::load_settings(ctx.state.settings_path);
     if (!document) return make_error(document.error());
     return ctx.screenshots.resolve_folder(*document).path;
-}
-
-bool is_openable_scheme(std::string_view scheme) {
-    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
 }
 
 }  // namespace
@@ -91,12 +70,6 @@ Result<json> get_system_language(CommandContext& ctx) {
 }
 
 Result<json> open_external_url(CommandContext& ctx, std::string url) {
-    const auto scheme = url_scheme(url);
-    if (!scheme) return make_error(fmt::format("Refused to open \"{}\": it is not an absolute URL", url));
-    if (!is_openable_scheme(*scheme)) {
-        return make_error(
-            fmt::format("Refused to open \"{}\": only http, https, mailto and tel links are opened", url));
-    }
     if (auto opened = ctx.opener.open_url(url); !opened) return make_error(opened.error());
     return json(nullptr);
 }
@@ -108,8 +81,11 @@ Result<json> get_system_fonts(CommandContext& ctx) {
     return json(families);
 }
 
-Result<json> check_for_updates(CommandContext& ctx) {
-    return update_check::check_for_updates_task(&ctx.state, context::kVersion);
+void check_for_updates(CommandContext& ctx, ReplyChannel reply) {
+    // The client's completion must be copyable; the channel still answers once.
+    auto pending = std::make_shared<ReplyChannel>(std::move(reply));
+    update_check::check_for_updates_task(&ctx.state, context::kVersion,
+                                         [pending](json answer) { pending->resolve(answer); });
 }
 
 }  // namespace orvanta::commands

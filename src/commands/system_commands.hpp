@@ -2,8 +2,7 @@
 // The commands that reach the desktop: the screenshot folder, start at login,
 // the system language, links, the font list and the update check (the
 // screenshot itself is take_screenshot.hpp). Each one is a thin layer over a
-// port; what they decide themselves (which links may leave the program) lives
-// here.
+// port.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,11 +19,13 @@ void set_screenshot_folder(CommandContext& ctx, ReplyChannel reply);
 
 Result<nlohmann::json> set_launch_on_login(CommandContext& ctx, bool value);
 Result<nlohmann::json> get_system_language(CommandContext& ctx);
-// Only web, mail and telephone links leave the program: a page must not be
-// able to start a handler for file:, javascript: or a custom scheme.
+// The opener decides which links may leave the program (the desktop one
+// refuses all but web, mail and telephone links, as it does for links the
+// pages open themselves); its refusal rejects the command with its text.
 Result<nlohmann::json> open_external_url(CommandContext& ctx, std::string url);
 Result<nlohmann::json> get_system_fonts(CommandContext& ctx);
-// Runs on a worker; never an error.
-Result<nlohmann::json> check_for_updates(CommandContext& ctx);
+// Starts the version request and returns; the answer, never an error,
+// follows when the request has ended.
+void check_for_updates(CommandContext& ctx, ReplyChannel reply);
 
 }  // namespace orvanta::commands

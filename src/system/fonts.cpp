@@ -44,11 +44,4 @@ std::vector<std::string> fontconfig_font_families() {
     return found;
 }
 
-std::vector<std::string> get_system_fonts(FontFamilyCache& cache) {
-    if (auto cached = cache.get()) return *cached;
-    auto list = finish_font_families(fontconfig_font_families());
-    cache.set(list);
-    return list;
-}
-
 }  // namespace orvanta

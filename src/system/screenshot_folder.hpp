@@ -72,6 +72,4 @@ struct ResolvedFolder {
 // the default "Screenshots" folder; never changes the stored setting.
 ResolvedFolder resolve_screenshot_folder(const nlohmann::json& settings, const UserDirsEnv& env);
 
-inline constexpr const char* kScreenshotFolderChooserTitle = "Select Screenshot Folder";
-
 }  // namespace orvanta

@@ -97,8 +97,4 @@ Status launch_default_handler(const std::string& url) {
     return make_error(fmt::format("Could not open {}: {}", url, message));
 }
 
-std::string system_language_answer(const std::optional<std::string>& locale) {
-    return locale ? *locale : std::string("en");
-}
-
 }  // namespace orvanta

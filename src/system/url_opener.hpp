@@ -31,8 +31,4 @@ Status open_external_url(const std::string& url, const UrlLauncher& launch);
 // The desktop's default handler through GIO; returns once it was started.
 Status launch_default_handler(const std::string& url);
 
-// The answer of `get_system_language`: the locale as the lookup gave it, or
-// "en" when there is none.
-std::string system_language_answer(const std::optional<std::string>& locale);
-
 }  // namespace orvanta

@@ -3,6 +3,7 @@
 // implements it; tests hand in a fake that answers from a table.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "util/result.hpp"
@@ -26,9 +27,14 @@ struct HttpResponse {
 
 class HttpPort {
 public:
+    using Done = std::function<void(Result<HttpResponse>)>;
+
     virtual ~HttpPort() = default;
+    // Starts the request and returns without waiting for it: no thread is
+    // held while the service takes its time. `done` gets the outcome exactly
+    // once, on the client's own loop (a fake may call it before returning).
     // Safe to call from several threads at once.
-    virtual Result<HttpResponse> get(const std::string& url, const HttpLimits& limits) = 0;
+    virtual void get(const std::string& url, const HttpLimits& limits, Done done) = 0;
 };
 
 }  // namespace orvanta

@@ -84,11 +84,15 @@ std::optional<std::string> parse_latest_version_response(std::string_view body) 
     return reader.version;
 }
 
-std::optional<std::string> fetch_latest_version(HttpPort& http, std::string_view api_base_url) {
-    auto response = http.get(version_request_url(api_base_url), kVersionRequestLimits);
-    if (!response) return std::nullopt;
-    if (response->status < 200 || response->status > 299) return std::nullopt;
-    return parse_latest_version_response(response->body);
+void fetch_latest_version(HttpPort& http, std::string_view api_base_url, LatestVersionDone done) {
+    http.get(version_request_url(api_base_url), kVersionRequestLimits,
+             [done = std::move(done)](Result<HttpResponse> response) {
+                 if (!response || response->status < 200 || response->status > 299) {
+                     done(std::nullopt);
+                     return;
+                 }
+                 done(parse_latest_version_response(response->body));
+             });
 }
 
 }  // namespace orvanta::update_check

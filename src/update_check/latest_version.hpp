@@ -1,6 +1,7 @@
 #pragma once
 // The version request to the maker's web service and the reading of its answer.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,11 @@ std::string download_url(std::string_view api_base_url);
 // kMaxVersionTextBytes. Other members are ignored. None for anything else.
 std::optional<std::string> parse_latest_version_response(std::string_view body);
 
-// None when the request fails, the status is not 2xx or the body is not a
-// proper answer; every such failure means "no answer".
-std::optional<std::string> fetch_latest_version(HttpPort& http, std::string_view api_base_url);
+using LatestVersionDone = std::function<void(std::optional<std::string>)>;
+
+// Hands `done` the fetched text once the request has ended; none when the
+// request fails, the status is not 2xx or the body is not a proper answer
+// (every such failure means "no answer").
+void fetch_latest_version(HttpPort& http, std::string_view api_base_url, LatestVersionDone done);
 
 }  // namespace orvanta::update_check

@@ -18,14 +18,16 @@ namespace orvanta::update_check {
 nlohmann::json update_available_payload(std::string_view running_version, std::string_view latest_version,
                                         std::string_view api_base_url);
 
-// The reply object of check_for_updates; never an error. A null client
-// counts as no answer.
-nlohmann::json check_for_updates_answer(HttpPort* http, std::string_view api_base_url,
-                                        std::string_view running_version);
+using AnswerDone = std::function<void(nlohmann::json answer)>;
+
+// The reply object of check_for_updates, handed to `done` once the request
+// has ended; never an error. A null client counts as no answer.
+void check_for_updates_answer(HttpPort* http, std::string_view api_base_url, std::string_view running_version,
+                              AnswerDone done);
 
 // The same for the command's task, reading the client and base URL from the
 // application state (null when it is not registered: no answer).
-nlohmann::json check_for_updates_task(const AppState* state, std::string_view running_version);
+void check_for_updates_task(const AppState* state, std::string_view running_version, AnswerDone done);
 
 struct StartupCheckPorts {
     // Runs `then` on a worker once the time has passed; nothing waits meanwhile.
@@ -40,9 +42,9 @@ struct StartupCheckPorts {
 
 inline constexpr std::chrono::milliseconds kStartupDelay{500};
 
-// Returns at once; kStartupDelay later, on a worker, announces a newer
-// version, then broadcasts the settings once the version request has ended
-// (however it ended).
+// Returns at once; kStartupDelay later, on a worker, starts the version
+// request. Once it has ended (however it ended) a newer version is announced
+// and the settings are broadcast, from where the client delivers its outcome.
 void startup_checks(const StartupCheckPorts& ports, std::string_view running_version);
 
 }  // namespace orvanta::update_check

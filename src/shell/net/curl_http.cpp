@@ -1,8 +1,12 @@
 #include "shell/net/curl_http.hpp"
 
-#include <array>
+#include <glib-unix.h>
+#include <glib.h>
+
 #include <mutex>
 #include <new>
+#include <set>
+#include <utility>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -31,20 +35,28 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
     }
 }
 
-struct EasyHandle {
+// One request: the easy handle and everything curl writes into while it runs.
+struct Transfer {
     CURL* handle = curl_easy_init();
     curl_slist* headers = nullptr;
-    ~EasyHandle() {
+    BodySink sink;
+    HttpLimits limits;
+    char message[CURL_ERROR_SIZE] = {};
+    HttpPort::Done done;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
         curl_slist_free_all(headers);
         if (handle != nullptr) curl_easy_cleanup(handle);
     }
 };
 
-Result<HttpResponse> perform(EasyHandle& easy, const std::string& url, const HttpLimits& limits) {
-    CURL* curl = easy.handle;
-    BodySink sink;
-    sink.limit = limits.max_body_bytes;
-    char message[CURL_ERROR_SIZE] = {};
+void configure(Transfer& transfer, const std::string& url, const HttpLimits& limits) {
+    CURL* curl = transfer.handle;
+    transfer.limits = limits;
+    transfer.sink.limit = limits.max_body_bytes;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // Timeouts must not be signalled with SIGALRM on worker threads.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -57,88 +69,236 @@ Result<HttpResponse> perform(EasyHandle& easy, const std::string& url, const Htt
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.sink);
     // An announced length over the limit is refused before any body arrives.
     if (limits.max_body_bytes != 0)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    if (easy.headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.message);
+    if (transfer.headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
+}
 
-    const CURLcode code = curl_easy_perform(curl);
+Result<HttpResponse> outcome(Transfer& transfer, CURLcode code) {
+    CURL* curl = transfer.handle;
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (sink.exceeded || code == CURLE_FILESIZE_EXCEEDED) {
-        return make_error(fmt::format("the answer is larger than {} bytes", limits.max_body_bytes));
+    if (transfer.sink.exceeded || code == CURLE_FILESIZE_EXCEEDED) {
+        return make_error(fmt::format("the answer is larger than {} bytes", transfer.limits.max_body_bytes));
     }
     if (code != CURLE_OK) {
-        return make_error(message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code)));
+        return make_error(transfer.message[0] != '\0' ? std::string(transfer.message)
+                                                      : std::string(curl_easy_strerror(code)));
     }
     HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = std::move(sink.body);
+    response.body = std::move(transfer.sink.body);
     return response;
 }
 
+void release_source(GSource*& source) {
+    if (source == nullptr) return;
+    g_source_destroy(source);
+    g_source_unref(source);
+    source = nullptr;
+}
+
 }  // namespace
 
-struct CurlHttpClient::Shared {
+// Everything below runs on the loop's thread, except get()'s hand-over
+// through `queued`.
+struct CurlHttpClient::Loop {
+    GMainContext* context = nullptr;
+    CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-    ~Shared() {
+    GSource* timer = nullptr;
+    // Every socket curl asked us to watch, each with its fd source.
+    std::set<GSource*> watches;
+    std::set<Transfer*> running;
+
+    std::mutex queue_mutex;
+    std::vector<std::unique_ptr<Transfer>> queued;
+    GSource* wake = nullptr;
+
+    ~Loop() {
+        release_source(wake);
+        release_source(timer);
+        // Every easy handle goes before the share they use.
+        std::vector<HttpPort::Done> unanswered;
+        for (Transfer* transfer : running) {
+            curl_multi_remove_handle(multi, transfer->handle);
+            unanswered.push_back(std::move(transfer->done));
+            delete transfer;
+        }
+        running.clear();
+        for (auto& transfer : queued) unanswered.push_back(std::move(transfer->done));
+        queued.clear();
+        if (multi != nullptr) curl_multi_cleanup(multi);
+        for (GSource* watch : watches) {
+            g_source_destroy(watch);
+            g_source_unref(watch);
+        }
         if (share != nullptr) curl_share_cleanup(share);
+        if (context != nullptr) g_main_context_unref(context);
+        for (auto& done : unanswered) done(make_error("the HTTP client was shut down"));
+    }
+
+    static gboolean start_queued(gpointer self) {
+        auto* loop = static_cast<Loop*>(self);
+        std::vector<std::unique_ptr<Transfer>> starting;
+        {
+            std::lock_guard lock(loop->queue_mutex);
+            starting.swap(loop->queued);
+            g_source_unref(loop->wake);
+            loop->wake = nullptr;
+        }
+        for (auto& transfer : starting) {
+            // Joining the share touches it: that too happens on this thread only.
+            curl_easy_setopt(transfer->handle, CURLOPT_SHARE, loop->share);
+            if (const CURLMcode added = curl_multi_add_handle(loop->multi, transfer->handle); added != CURLM_OK) {
+                transfer->done(make_error(curl_multi_strerror(added)));
+                continue;
+            }
+            loop->running.insert(transfer.release());
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    // Hands every finished request its outcome. Collected first: an outcome
+    // handler may start a new request.
+    void deliver_finished() {
+        std::vector<std::pair<Transfer*, CURLcode>> finished;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            char* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            finished.emplace_back(reinterpret_cast<Transfer*>(transfer), message->data.result);
+        }
+        for (auto [transfer, code] : finished) {
+            curl_multi_remove_handle(multi, transfer->handle);
+            running.erase(transfer);
+            std::unique_ptr<Transfer> owned(transfer);
+            auto done = std::move(owned->done);
+            auto result = outcome(*owned, code);
+            owned.reset();
+            done(std::move(result));
+        }
+    }
+
+    void act(curl_socket_t socket, int events) {
+        int still_running = 0;
+        curl_multi_socket_action(multi, socket, events, &still_running);
+        deliver_finished();
+    }
+
+    static gboolean on_socket(gint fd, GIOCondition condition, gpointer self) {
+        int events = 0;
+        if (condition & G_IO_IN) events |= CURL_CSELECT_IN;
+        if (condition & G_IO_OUT) events |= CURL_CSELECT_OUT;
+        if (condition & (G_IO_ERR | G_IO_HUP)) events |= CURL_CSELECT_ERR;
+        static_cast<Loop*>(self)->act(fd, events);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean on_timeout(gpointer self) {
+        auto* loop = static_cast<Loop*>(self);
+        // curl may ask for a new timer while it acts on this one.
+        GSource* fired = std::exchange(loop->timer, nullptr);
+        loop->act(CURL_SOCKET_TIMEOUT, 0);
+        if (fired != nullptr) g_source_unref(fired);
+        return G_SOURCE_REMOVE;
+    }
+
+    static int watch_socket(CURL*, curl_socket_t fd, int what, void* self, void* assigned) {
+        auto* loop = static_cast<Loop*>(self);
+        auto* watch = static_cast<GSource*>(assigned);
+        if (watch != nullptr) {
+            loop->watches.erase(watch);
+            g_source_destroy(watch);
+            g_source_unref(watch);
+            watch = nullptr;
+        }
+        // curl forgets the socket after REMOVE; there is nothing to assign.
+        if (what == CURL_POLL_REMOVE) return 0;
+        int condition = 0;
+        if (what & CURL_POLL_IN) condition |= G_IO_IN;
+        if (what & CURL_POLL_OUT) condition |= G_IO_OUT;
+        watch = g_unix_fd_source_new(fd, static_cast<GIOCondition>(condition));
+        g_source_set_callback(watch, G_SOURCE_FUNC(on_socket), loop, nullptr);
+        g_source_attach(watch, loop->context);
+        loop->watches.insert(watch);
+        curl_multi_assign(loop->multi, fd, watch);
+        return 0;
+    }
+
+    static int set_timer(CURLM*, long timeout_ms, void* self) {
+        auto* loop = static_cast<Loop*>(self);
+        release_source(loop->timer);
+        if (timeout_ms < 0) return 0;
+        loop->timer = g_timeout_source_new(static_cast<guint>(timeout_ms));
+        g_source_set_callback(loop->timer, on_timeout, loop, nullptr);
+        g_source_attach(loop->timer, loop->context);
+        return 0;
     }
 };
 
-namespace {
-
-void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void* shared) {
-    static_cast<CurlHttpClient::Shared*>(shared)->locks[static_cast<std::size_t>(data)].lock();
-}
-
-void unlock_shared(CURL*, curl_lock_data data, void* shared) {
-    static_cast<CurlHttpClient::Shared*>(shared)->locks[static_cast<std::size_t>(data)].unlock();
-}
-
-}  // namespace
-
-Result<std::shared_ptr<CurlHttpClient>> CurlHttpClient::create() {
-    auto shared = std::make_unique<Shared>();
-    shared->share = curl_share_init();
-    if (shared->share == nullptr) return make_error("curl_share_init failed");
-    CURLSH* share = shared->share;
-    const bool ok = curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_shared) == CURLSHE_OK &&
-                    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_shared) == CURLSHE_OK &&
-                    curl_share_setopt(share, CURLSHOPT_USERDATA, shared.get()) == CURLSHE_OK &&
-                    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK &&
-                    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK;
-    if (!ok) return make_error("curl_share_setopt failed");
+Result<std::shared_ptr<CurlHttpClient>> CurlHttpClient::create(GMainContext* context) {
+    auto loop = std::make_unique<Loop>();
+    loop->context = g_main_context_ref(context != nullptr ? context : g_main_context_default());
+    loop->multi = curl_multi_init();
+    if (loop->multi == nullptr) return make_error("curl_multi_init failed");
+    CURLM* multi = loop->multi;
+    const bool multi_ok = curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, Loop::watch_socket) == CURLM_OK &&
+                          curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, loop.get()) == CURLM_OK &&
+                          curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, Loop::set_timer) == CURLM_OK &&
+                          curl_multi_setopt(multi, CURLMOPT_TIMERDATA, loop.get()) == CURLM_OK;
+    if (!multi_ok) return make_error("curl_multi_setopt failed");
+    // The multi handle already shares connections and DNS answers among its
+    // requests; TLS sessions need a share of their own. Only the loop's
+    // thread touches it, so it takes no locks.
+    loop->share = curl_share_init();
+    if (loop->share == nullptr) return make_error("curl_share_init failed");
+    if (curl_share_setopt(loop->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK)
+        return make_error("curl_share_setopt failed");
     std::shared_ptr<CurlHttpClient> client(new CurlHttpClient());
-    client->shared_ = std::move(shared);
+    client->loop_ = std::move(loop);
     return client;
 }
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url, const HttpLimits& limits) {
-    EasyHandle easy;
-    if (easy.handle == nullptr) return make_error("curl_easy_init failed");
-    curl_easy_setopt(easy.handle, CURLOPT_SHARE, shared_->share);
-    curl_easy_setopt(easy.handle, CURLOPT_HTTPGET, 1L);
-    return perform(easy, url, limits);
+void CurlHttpClient::get(const std::string& url, const HttpLimits& limits, Done done) {
+    auto transfer = std::make_unique<Transfer>();
+    if (transfer->handle == nullptr) {
+        done(make_error("curl_easy_init failed"));
+        return;
+    }
+    configure(*transfer, url, limits);
+    curl_easy_setopt(transfer->handle, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(transfer->handle, CURLOPT_PRIVATE, transfer.get());
+    transfer->done = std::move(done);
+    // The multi handle belongs to the loop's thread: the request starts there.
+    std::lock_guard lock(loop_->queue_mutex);
+    loop_->queued.push_back(std::move(transfer));
+    if (loop_->wake != nullptr) return;
+    loop_->wake = g_idle_source_new();
+    g_source_set_priority(loop_->wake, G_PRIORITY_DEFAULT);
+    g_source_set_callback(loop_->wake, Loop::start_queued, loop_.get(), nullptr);
+    g_source_attach(loop_->wake, loop_->context);
 }
 
 Result<HttpResponse> http_post(const std::string& url, const std::vector<std::string>& headers,
                                const std::string& body, const HttpLimits& limits) {
-    EasyHandle easy;
-    if (easy.handle == nullptr) return make_error("curl_easy_init failed");
+    Transfer transfer;
+    if (transfer.handle == nullptr) return make_error("curl_easy_init failed");
     for (const auto& header : headers) {
-        curl_slist* next = curl_slist_append(easy.headers, header.c_str());
+        curl_slist* next = curl_slist_append(transfer.headers, header.c_str());
         if (next == nullptr) return make_error("curl_slist_append failed");
-        easy.headers = next;
+        transfer.headers = next;
     }
-    curl_easy_setopt(easy.handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    return perform(easy, url, limits);
+    configure(transfer, url, limits);
+    curl_easy_setopt(transfer.handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(transfer.handle, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(transfer.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    return outcome(transfer, curl_easy_perform(transfer.handle));
 }
 
 }  // namespace orvanta::net

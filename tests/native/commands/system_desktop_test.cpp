@@ -81,39 +81,12 @@ TEST_F(DesktopCommandTest, SystemLanguageIsTheLocaleAsFoundOrEnglish) {
     }
 }
 
-TEST_F(DesktopCommandTest, OnlyWebMailAndTelephoneLinksReachTheOpener) {
-    const struct {
-        const char* url;
-        bool opened;
-    } cases[] = {
-        {"https://orvanta.invalid/tutorials", true},
-        {"http://127.0.0.1:8080/download", true},
-        {"HTTPS://EXAMPLE.ORG/", true},
-        {"mailto:help@orvanta.invalid", true},
-        {"tel:+5511999999999", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"orvanta://localhost/app.html", false},
-        {"smb://server/share", false},
-        {"https-evil://x", false},
-        {" https://orvanta.invalid", false},
-        {"//orvanta.invalid/path", false},
-        {"/usr/bin/xterm", false},
-        {"https", false},
-        {"", false},
-    };
-    for (const auto& c : cases) {
-        app.opener.opened.clear();
-        const auto log = call("open_external_url", json{{"url", c.url}}.dump());
-        if (c.opened) {
-            EXPECT_TRUE(log->resolved_with("null")) << c.url;
-            EXPECT_EQ(app.opener.opened, (std::vector<std::string>{c.url})) << "handed over unchanged";
-        } else {
-            ASSERT_TRUE(log->rejected()) << c.url;
-            EXPECT_EQ(log->text().rfind("Refused to open", 0), 0u) << log->text();
-            EXPECT_TRUE(app.opener.opened.empty()) << c.url;
-        }
-    }
+// Which links may leave is the opener's rule (tests/native/system); the
+// command hands the text over as the page sent it.
+TEST_F(DesktopCommandTest, ALinkReachesTheOpenerUnchanged) {
+    const auto log = call("open_external_url", R"({"url": "HTTPS://orvanta.invalid/a?b=c#d"})");
+    EXPECT_TRUE(log->resolved_with("null"));
+    EXPECT_EQ(app.opener.opened, (std::vector<std::string>{"HTTPS://orvanta.invalid/a?b=c#d"}));
 }
 
 TEST_F(DesktopCommandTest, OpenerFailureRejectsWithItsText) {

@@ -1,5 +1,7 @@
 #include "shell/net/curl_http.hpp"
 
+#include <glib.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,20 @@ using orvanta::testing::LoopbackServer;
 using ::testing::HasSubstr;
 
 constexpr HttpLimits kShort{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
+
+// Runs the default main loop, whose requests these clients drive, until
+// `finished` holds.
+template <class F>
+void run_loop_until(F finished) {
+    while (!finished()) g_main_context_iteration(nullptr, TRUE);
+}
+
+Result<HttpResponse> fetch(HttpPort& http, const std::string& url, const HttpLimits& limits) {
+    std::optional<Result<HttpResponse>> got;
+    http.get(url, limits, [&](Result<HttpResponse> response) { got.emplace(std::move(response)); });
+    run_loop_until([&] { return got.has_value(); });
+    return std::move(*got);
+}
 
 class CurlHttp : public ::testing::Test {
 protected:
@@ -30,7 +46,7 @@ TEST_F(CurlHttp, GetReturnsStatusAndBodyOfAnyAnswer) {
     const auto http = client();
     for (const int status : {200, 404, 500}) {
         LoopbackServer server({status, fmt::format("body {}", status)});
-        const auto response = http->get(server.origin() + "/api/app/version", kShort);
+        const auto response = fetch(*http, server.origin() + "/api/app/version", kShort);
         ASSERT_TRUE(response.ok()) << response.error();
         EXPECT_EQ(response->status, status);
         EXPECT_EQ(response->body, fmt::format("body {}", status));
@@ -43,7 +59,7 @@ TEST_F(CurlHttp, GetReturnsStatusAndBodyOfAnyAnswer) {
 }
 
 TEST_F(CurlHttp, ConnectionFailureIsAnErrorText) {
-    const auto response = client()->get(fmt::format("http://127.0.0.1:{}/x", orvanta::testing::unused_port()), kShort);
+    const auto response = fetch(*client(), fmt::format("http://127.0.0.1:{}/x", orvanta::testing::unused_port()), kShort);
     ASSERT_FALSE(response.ok());
     EXPECT_THAT(response.error(), HasSubstr("onnect"));
 }
@@ -51,7 +67,7 @@ TEST_F(CurlHttp, ConnectionFailureIsAnErrorText) {
 TEST_F(CurlHttp, StalledServerIsCutOffByTheTotalTimeout) {
     LoopbackServer server({200, "", true});
     const auto response =
-        client()->get(server.origin() + "/slow", {std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+        fetch(*client(), server.origin() + "/slow", {std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
     ASSERT_FALSE(response.ok());
     EXPECT_THAT(response.error(), HasSubstr("timed out"));
 }
@@ -60,12 +76,12 @@ TEST_F(CurlHttp, AnAnswerOverTheBodyLimitIsAnError) {
     const HttpLimits limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(10000), 64 * 1024};
     const auto http = client();
     LoopbackServer at_limit({200, std::string(64 * 1024, 'x')});
-    const auto fits = http->get(at_limit.origin() + "/", limits);
+    const auto fits = fetch(*http, at_limit.origin() + "/", limits);
     ASSERT_TRUE(fits.ok()) << fits.error();
     EXPECT_EQ(fits->body.size(), 64u * 1024);
 
     LoopbackServer announced({200, std::string(64 * 1024 + 1, 'x')});
-    const auto too_long = http->get(announced.origin() + "/", limits);
+    const auto too_long = fetch(*http, announced.origin() + "/", limits);
     ASSERT_FALSE(too_long.ok());
     EXPECT_EQ(too_long.error(), "the answer is larger than 65536 bytes");
 
@@ -73,7 +89,7 @@ TEST_F(CurlHttp, AnAnswerOverTheBodyLimitIsAnError) {
     // long before the total time limit.
     LoopbackServer endless({200, std::string(4096, 'x'), false, true});
     const auto started = std::chrono::steady_clock::now();
-    const auto streamed = http->get(endless.origin() + "/", limits);
+    const auto streamed = fetch(*http, endless.origin() + "/", limits);
     ASSERT_FALSE(streamed.ok());
     EXPECT_EQ(streamed.error(), "the answer is larger than 65536 bytes");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -86,8 +102,11 @@ TEST_F(CurlHttp, AHugeVersionAnswerIsNoAnswer) {
     const std::string huge = R"({"appVersion":"9.0.0","pad":")" + std::string(1024 * 1024, 'x') + "\"}";
     LoopbackServer service({200, huge});
     const auto http = client();
-    EXPECT_EQ(update_check::check_for_updates_answer(http.get(), service.origin(), "1.1.101"),
-              (nlohmann::json{{"currentVersion", "1.1.101"}, {"status", "unavailable"}}));
+    std::optional<nlohmann::json> answer;
+    update_check::check_for_updates_answer(http.get(), service.origin(), "1.1.101",
+                                           [&](nlohmann::json reply) { answer = std::move(reply); });
+    run_loop_until([&] { return answer.has_value(); });
+    EXPECT_EQ(*answer, (nlohmann::json{{"currentVersion", "1.1.101"}, {"status", "unavailable"}}));
 
     AppState state;
     state.http_client = http;
@@ -97,13 +116,14 @@ TEST_F(CurlHttp, AHugeVersionAnswerIsNoAnswer) {
                                   [&] { return &state; },
                                   [&](const nlohmann::json&) { ++announced; }, [&] { ++broadcasts; }},
                                  "1.1.101");
+    run_loop_until([&] { return broadcasts > 0; });
     EXPECT_EQ(announced, 0);
     EXPECT_EQ(broadcasts, 1);
     EXPECT_EQ(service.requests().size(), 2u);
 }
 
 TEST_F(CurlHttp, OnlyHttpAndHttpsAreFetched) {
-    const auto response = client()->get("file:///etc/hostname", kShort);
+    const auto response = fetch(*client(), "file:///etc/hostname", kShort);
     ASSERT_FALSE(response.ok());
     EXPECT_THAT(response.error(), HasSubstr("file"));
 }
@@ -111,7 +131,7 @@ TEST_F(CurlHttp, OnlyHttpAndHttpsAreFetched) {
 TEST_F(CurlHttp, LowerCaseProxyVariableIsHonoured) {
     LoopbackServer proxy({200, "via proxy"});
     ::setenv("http_proxy", proxy.origin().c_str(), 1);
-    const auto response = client()->get("http://orvanta.invalid/api/app/version", kShort);
+    const auto response = fetch(*client(), "http://orvanta.invalid/api/app/version", kShort);
     ::unsetenv("http_proxy");
     ASSERT_TRUE(response.ok()) << response.error();
     EXPECT_EQ(response->body, "via proxy");

@@ -130,6 +130,8 @@ TEST(UrlOpener, OnlyWebMailAndPhoneLinksReachTheLauncher) {
         {"", false},
         {" https://leading.space", false},
         {"ht tp://x", false},
+        {"https-evil://x", false},
+        {"//orvanta.invalid/path", false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> launched;
@@ -180,11 +182,6 @@ TEST(UrlOpener, MailLinksReachTheMailProgramWithoutAttachmentFields) {
     }
 }
 
-TEST(SystemLanguage, LocaleAsGivenElseEnglish) {
-    EXPECT_EQ(system_language_answer(std::string("pt-BR")), "pt-BR");
-    EXPECT_EQ(system_language_answer(std::nullopt), "en");
-}
-
 TEST(FontFamilies, SortedByBytesOnceEachAndValidText) {
     EXPECT_THAT(finish_font_families({"Noto Sans", "DejaVu Sans", "noto mono", "Noto Sans", "", "Bad\xFF", "Zapf",
                                       "\xC3\x89lan", "DejaVu Sans"}),
@@ -196,12 +193,6 @@ TEST(FontFamilies, FallbackWhenNothingUsableWasFound) {
                                       "Verdana");
     EXPECT_THAT(finish_font_families({}), expected);
     EXPECT_THAT(finish_font_families({"\xFE", ""}), expected);
-}
-
-TEST(FontFamilies, CachedListIsAnsweredWithoutALookup) {
-    FontFamilyCache cache;
-    cache.set(std::vector<std::string>{"Cached Family"});
-    EXPECT_THAT(get_system_fonts(cache), ElementsAre("Cached Family"));
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <gtk/gtk.h>
 
 #include "system/folder_chooser.hpp"
-#include "system/screenshot_folder.hpp"
 #include "temp_dir.hpp"
 
 namespace orvanta {
 namespace {
+
+constexpr const char* kTitle = "Choose a Folder";
 
 GtkWidget* find_chooser_dialog(const char* title) {
     GList* toplevels = gtk_window_list_toplevels();
@@ -45,12 +46,12 @@ protected:
     // `folder`, and gives back what the callback got.
     std::optional<std::optional<std::string>> run(int response, const std::string& folder) {
         std::optional<std::optional<std::string>> answer;
-        choose_folder(nullptr, kScreenshotFolderChooserTitle, [&](std::optional<std::string> chosen) {
+        choose_folder(nullptr, kTitle, [&](std::optional<std::string> chosen) {
             answer = std::move(chosen);
         });
         EXPECT_FALSE(answer.has_value()) << "answered before the chooser closed";
         GtkWidget* dialog = nullptr;
-        if (!spin_until([&] { return (dialog = find_chooser_dialog(kScreenshotFolderChooserTitle)) != nullptr; })) {
+        if (!spin_until([&] { return (dialog = find_chooser_dialog(kTitle)) != nullptr; })) {
             ADD_FAILURE() << "no chooser window appeared";
             return answer;
         }

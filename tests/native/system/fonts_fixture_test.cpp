@@ -21,15 +21,13 @@ std::vector<std::string> expected_families() {
     return names;
 }
 
-TEST(SystemFonts, FixtureFamiliesOnceEachInByteOrderThenFromTheCache) {
+// The lookup the program makes (the command keeps its answer in the
+// application state; its tests cover that cache).
+TEST(SystemFonts, FixtureFamiliesOnceEachInByteOrder) {
     ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr) << "run through ctest";
     const auto expected = expected_families();
     ASSERT_FALSE(expected.empty());
-    FontFamilyCache cache;
-    EXPECT_EQ(get_system_fonts(cache), expected);
-    ASSERT_TRUE(cache.get().has_value());
-    EXPECT_EQ(*cache.get(), expected);
-    EXPECT_EQ(get_system_fonts(cache), expected);
+    EXPECT_EQ(finish_font_families(fontconfig_font_families()), expected);
 }
 
 }  // namespace

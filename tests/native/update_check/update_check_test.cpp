@@ -18,6 +18,26 @@ constexpr const char* kBase = "http://127.0.0.1:9";
 
 std::string reply_text(const nlohmann::json& reply) { return reply.dump(); }
 
+// The outcome of a request the fake answers at once.
+std::optional<std::string> fetched(HttpPort& http, std::string_view base) {
+    std::optional<std::optional<std::string>> got;
+    fetch_latest_version(http, base, [&](std::optional<std::string> version) { got = std::move(version); });
+    EXPECT_TRUE(got.has_value()) << "no outcome";
+    return got ? *got : std::nullopt;
+}
+
+nlohmann::json answer_of(HttpPort* http, std::string_view base) {
+    nlohmann::json got;
+    check_for_updates_answer(http, base, kRunning, [&](nlohmann::json answer) { got = std::move(answer); });
+    return got;
+}
+
+nlohmann::json task_answer(const AppState* state) {
+    nlohmann::json got;
+    check_for_updates_task(state, kRunning, [&](nlohmann::json answer) { got = std::move(answer); });
+    return got;
+}
+
 TEST(LatestVersionResponse, ReadsAppVersionFromAnObject) {
     struct Case {
         const char* body;
@@ -55,7 +75,7 @@ TEST(LatestVersionResponse, ReadsAppVersionFromAnObject) {
 
 TEST(FetchLatestVersion, AsksTheServiceWithBoundedTimeouts) {
     FakeHttp http(answer(200, R"({"appVersion":"1.2.0"})"));
-    EXPECT_EQ(fetch_latest_version(http, kBase), "1.2.0");
+    EXPECT_EQ(fetched(http, kBase), "1.2.0");
     ASSERT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(http.urls[0], "http://127.0.0.1:9/api/app/version");
     EXPECT_EQ(http.last_limits.connect, std::chrono::seconds(5));
@@ -67,19 +87,19 @@ TEST(FetchLatestVersion, OnlyA2xxAnswerCounts) {
     const std::string body = R"({"appVersion":"1.2.0"})";
     for (const long status : {200L, 203L, 299L}) {
         FakeHttp http(answer(status, body));
-        EXPECT_EQ(fetch_latest_version(http, kBase), "1.2.0") << status;
+        EXPECT_EQ(fetched(http, kBase), "1.2.0") << status;
     }
     for (const long status : {199L, 300L, 304L, 404L, 500L}) {
         FakeHttp http(answer(status, body));
-        EXPECT_EQ(fetch_latest_version(http, kBase), std::nullopt) << status;
+        EXPECT_EQ(fetched(http, kBase), std::nullopt) << status;
     }
     FakeHttp unreachable(make_error("Could not resolve host: orvanta.invalid"));
-    EXPECT_EQ(fetch_latest_version(unreachable, kBase), std::nullopt);
+    EXPECT_EQ(fetched(unreachable, kBase), std::nullopt);
 }
 
 TEST(ApiBaseUrl, IsUsedExactlyAsGiven) {
     FakeHttp http(answer(200, R"({"appVersion":"1.2.0"})"));
-    const auto reply = check_for_updates_answer(&http, "http://stub/", kRunning);
+    const auto reply = answer_of(&http, "http://stub/");
     EXPECT_EQ(http.urls.at(0), "http://stub//api/app/version");
     EXPECT_EQ(reply.at("downloadUrl"), "http://stub//download");
 
@@ -113,7 +133,7 @@ TEST(CheckForUpdatesAnswer, HasTheExactReplyBytes) {
     };
     for (const auto& c : cases) {
         FakeHttp http(c.response);
-        EXPECT_EQ(reply_text(check_for_updates_answer(&http, kBase, kRunning)), c.reply);
+        EXPECT_EQ(reply_text(answer_of(&http, kBase)), c.reply);
     }
 }
 
@@ -122,9 +142,9 @@ TEST(CheckForUpdatesTask, ReadsClientAndBaseFromTheState) {
     state.api_base_url = kBase;
     auto http = std::make_shared<FakeHttp>(answer(200, R"({"appVersion":"1.1.100"})"));
     state.http_client = http;
-    EXPECT_EQ(check_for_updates_task(&state, kRunning).at("status"), "up_to_date");
+    EXPECT_EQ(task_answer(&state).at("status"), "up_to_date");
     EXPECT_EQ(http->urls.at(0), "http://127.0.0.1:9/api/app/version");
-    EXPECT_EQ(reply_text(check_for_updates_task(nullptr, kRunning)),
+    EXPECT_EQ(reply_text(task_answer(nullptr)),
               R"({"currentVersion":"1.1.101","status":"unavailable"})");
 }
 
@@ -144,10 +164,11 @@ protected:
         p.broadcast_settings = [this] { log.push_back("broadcast"); };
         return p;
     }
-    void serve(Result<HttpResponse> response) {
+    std::shared_ptr<FakeHttp> serve(Result<HttpResponse> response) {
         auto http = std::make_shared<FakeHttp>(std::move(response));
         state.http_client = http;
         state.api_base_url = kBase;
+        return http;
     }
 
     AppState state;
@@ -173,6 +194,16 @@ TEST_F(StartupChecks, BroadcastsWithoutAnnouncingWhenNothingNewer) {
         startup_checks(ports(), kRunning);
         EXPECT_THAT(log, ::testing::ElementsAre("after 500", "find_state", "broadcast"));
     }
+}
+
+TEST_F(StartupChecks, TheBroadcastWaitsForTheRequestToEnd) {
+    auto http = serve(answer(200, R"({"appVersion":"1.2.0"})"));
+    http->hold = true;
+    startup_checks(ports(), kRunning);
+    EXPECT_THAT(log, ::testing::ElementsAre("after 500", "find_state"));
+    http->release();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3], "broadcast");
 }
 
 TEST_F(StartupChecks, EndsQuietlyWithoutState) {
