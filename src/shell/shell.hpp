@@ -50,8 +50,9 @@ struct WindowSpec {
     // that window exists: no second engine process starts for it, which
     // makes the first opening quicker and saves that process's memory.
     std::optional<std::string> share_process_with;
-    // A page that is drawn on: where GL is a software rasteriser it gets the
-    // engine features that keep a stroke's frames small (renderer.hpp).
+    // A page that is drawn on: it gets every pointer move, and where GL is a
+    // software rasteriser the engine features that keep a stroke's frames
+    // small (renderer.hpp).
     bool drawing_surface = false;
 };
 

@@ -66,6 +66,10 @@ void show_with_hints(WindowEntry& e) {
     gtk_widget_show(e.window);
 }
 
+void keep_every_motion(GtkWidget* widget, gpointer) {
+    if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_set_event_compression(window, FALSE);
+}
+
 guint32 server_time(GtkWidget* widget) {
 #ifdef GDK_WINDOWING_X11
     GdkWindow* gdk_window = gtk_widget_get_window(widget);
@@ -194,6 +198,16 @@ Status build_on_main(const WindowSpec& spec) {
     if (spec.transparent) {
         GdkRGBA clear = {0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
+    }
+    // GDK hands on only the newest of the motion events that queue up while
+    // a frame is laid out and painted; the engine lists as coalesced moves
+    // only those it was given, so a quick stroke lost its corners and most
+    // of its length. The drawing surface wants every move, on the view's
+    // window and on the top-level one that receives them under a window
+    // manager's frame.
+    if (spec.drawing_surface) {
+        g_signal_connect(window, "realize", G_CALLBACK(keep_every_motion), nullptr);
+        g_signal_connect(view, "realize", G_CALLBACK(keep_every_motion), nullptr);
     }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);

@@ -239,6 +239,36 @@ describe('App', () => {
     expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello', points: [[100, 120]] }]);
   });
 
+  it('tells the canvas which figure is being drawn when a text its press committed lands above it', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    const focusedEditor = () =>
+      waitFor(() => {
+        const element = container.querySelector('#contentEditable') as HTMLElement | null;
+        if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
+        return element;
+      });
+    await key({ key: '8' });
+    await pointer.down(100, 120);
+    (await focusedEditor()).textContent = 'Hi';
+    await act(() => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
+    // The text copied, pasted with the pen current and opened in the editor.
+    await key({ key: '1' });
+    await pointer.down(105, 125);
+    await pointer.up(105, 125);
+    await key({ key: 'c', ctrlKey: true });
+    await key({ key: '2' });
+    await key({ key: 'v', ctrlKey: true });
+    await key({ key: 'Enter' });
+    await focusedEditor();
+
+    await pointer.down(300, 300);
+    await waitFor(() => expect(canvas.props!.allFigures.map((f) => f.type)).toEqual(['text', 'pen', 'text']));
+    expect(canvas.props!.drawingId).toBe(canvas.props!.allFigures[1].id);
+    await pointer.up(300, 300);
+    expect(canvas.props!.drawingId).toBeNull();
+  });
+
   it('a ripple layer appears for a laser click', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} tool_bar_active_tool="laser" />);

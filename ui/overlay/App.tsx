@@ -180,6 +180,7 @@ export function App(settings: SettingsPayload) {
             allLaserFigures={state.allLaserFigures}
             allEraserFigures={state.allEraserFigures}
             activeFigureInfo={state.activeFigureInfo}
+            drawingId={state.drawingId}
             cursorType={state.cursorType}
             handleMouseDown={pointer.handleMouseDown}
             handleMouseMove={pointer.handleMouseMove}

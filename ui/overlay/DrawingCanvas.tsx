@@ -10,6 +10,8 @@ export interface DrawingCanvasProps {
   allLaserFigures: readonly LaserFigure[];
   allEraserFigures: readonly EraserFigure[];
   activeFigureInfo?: ActiveFigureInfo | null;
+  /** The id of the figure being drawn, which keeps growing wherever it lies. */
+  drawingId?: number | null;
   cursorType: string;
   handleMouseDown: (point: XY) => void;
   /**
@@ -69,6 +71,7 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
       lasers: latest.current.allLaserFigures,
       trails: latest.current.allEraserFigures,
       selection: latest.current.activeFigureInfo,
+      drawingId: latest.current.drawingId,
     });
     painter.setScene(scene());
     if (!painter.resize()) painter.paintNow();
@@ -89,7 +92,7 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
     };
   }, []);
 
-  const { allFigures, allLaserFigures, allEraserFigures, activeFigureInfo } = props;
+  const { allFigures, allLaserFigures, allEraserFigures, activeFigureInfo, drawingId } = props;
   const mounted = useRef(false);
   useEffect(() => {
     // The mount has drawn these lists already.
@@ -97,8 +100,8 @@ export function DrawingCanvas(props: DrawingCanvasProps) {
       mounted.current = true;
       return;
     }
-    painterRef.current?.setScene({ figures: allFigures, lasers: allLaserFigures, trails: allEraserFigures, selection: activeFigureInfo });
-  }, [allFigures, allLaserFigures, allEraserFigures, activeFigureInfo]);
+    painterRef.current?.setScene({ figures: allFigures, lasers: allLaserFigures, trails: allEraserFigures, selection: activeFigureInfo, drawingId });
+  }, [allFigures, allLaserFigures, allEraserFigures, activeFigureInfo, drawingId]);
 
   const onMouseDown = (event: MouseEvent<HTMLCanvasElement>) => {
     // Pressing must not move keyboard focus: an open text editor keeps it.

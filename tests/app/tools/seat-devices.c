@@ -4,7 +4,14 @@
  * told it has the keyboard only then; without them the compositor's cursor
  * commands (sway's "seat - cursor") reach nobody, and the first key of each
  * new virtual keyboard (wtype makes one per run) arrives before the client
- * has bound its keyboard, and is lost. The devices send nothing themselves.
+ * has bound its keyboard, and is lost.
+ *
+ * The pointer also moves and presses as told on standard input, one command
+ * a line, each sent as one pointer frame:
+ *   move X Y W H    to (X, Y) of an area W x H mapped over the outputs
+ *   press | release the primary button
+ * While a button is held, sway's own cursor commands send the surface no
+ * motion; a device's input does, as a user's hand would.
  *
  * They stay until standard input closes: sway 1.7 on the headless backend
  * crashes when a virtual pointer that moved goes away. Prints "ready" once
@@ -14,6 +21,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -59,6 +67,29 @@ static int send_keymap(struct zwp_virtual_keyboard_v1 *keyboard) {
   return 0;
 }
 
+#define BUTTON_LEFT 0x110
+
+static uint32_t now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (uint32_t)(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
+
+static void command(struct zwlr_virtual_pointer_v1 *pointer, const char *line) {
+  unsigned x, y, w, h;
+  if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4)
+    zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, w, h);
+  else if (strcmp(line, "press") == 0)
+    zwlr_virtual_pointer_v1_button(pointer, now_ms(), BUTTON_LEFT, 1);
+  else if (strcmp(line, "release") == 0)
+    zwlr_virtual_pointer_v1_button(pointer, now_ms(), BUTTON_LEFT, 0);
+  else {
+    fprintf(stderr, "seat-devices: unknown command \"%s\"\n", line);
+    return;
+  }
+  zwlr_virtual_pointer_v1_frame(pointer);
+}
+
 int main(void) {
   struct wl_display *display = wl_display_connect(NULL);
   if (!display) {
@@ -72,7 +103,7 @@ int main(void) {
     fprintf(stderr, "seat-devices: the compositor offers no virtual pointers or keyboards\n");
     return 1;
   }
-  zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat);
+  struct zwlr_virtual_pointer_v1 *pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat);
   struct zwp_virtual_keyboard_v1 *keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboards, seat);
   if (send_keymap(keyboard) < 0) {
     fprintf(stderr, "seat-devices: no keymap\n");
@@ -85,6 +116,8 @@ int main(void) {
   printf("ready\n");
   fflush(stdout);
 
+  char line[256];
+  size_t used = 0;
   struct pollfd fds[2] = { { wl_display_get_fd(display), POLLIN, 0 }, { STDIN_FILENO, POLLIN, 0 } };
   for (;;) {
     wl_display_flush(display);
@@ -95,8 +128,18 @@ int main(void) {
       return 0;
     }
     if (fds[1].revents) {
-      char buffer[256];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
+      ssize_t n = read(STDIN_FILENO, line + used, sizeof line - 1 - used);
+      if (n <= 0) return 0;
+      used += (size_t)n;
+      char *start = line;
+      for (char *end; (end = memchr(start, '\n', used - (size_t)(start - line))); start = end + 1) {
+        *end = '\0';
+        command(pointer, start);
+      }
+      used -= (size_t)(start - line);
+      memmove(line, start, used);
+      // A line longer than the buffer is no command; drop it.
+      if (used == sizeof line - 1) used = 0;
     }
   }
 }

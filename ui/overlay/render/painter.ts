@@ -10,6 +10,8 @@ export interface Scene {
   lasers: readonly LaserFigure[];
   trails: readonly EraserFigure[];
   selection: ActiveFigureInfo | null | undefined;
+  /** The figure being drawn; it grows in place wherever it lies in the z-order. */
+  drawingId?: number | null;
 }
 
 export interface PainterWindow {
@@ -40,7 +42,7 @@ interface DrawnLive {
  * being painted again on every pointer move.
  *
  * A frame redraws only the region that can have changed: where the live
- * figures (the one being drawn, the selected one and those above it, lasers
+ * figures (the one being drawn, the selected one and all above them, lasers
  * and eraser trails) are now and where they were in the last frame. The web
  * engine then updates and composites only that region, which keeps drawing
  * fluent where the screen is composed without a GPU. A canvas with nothing
@@ -87,7 +89,7 @@ export class CanvasPainter {
 
   /**
    * The live figures of the lists last given (the one being drawn, the
-   * selected one and those above it) changed in place, and nothing else did:
+   * selected one and all above them) changed in place, and nothing else did:
    * the next frame draws them again without looking through the settled
    * ones, so a pointer move costs the same however long the drawing is.
    */
@@ -191,18 +193,22 @@ export class CanvasPainter {
   }
 
   private paintLayered(report: OnHue): void {
-    const { figures, lasers, trails, selection } = this.scene;
+    const { figures, lasers, trails, selection, drawingId } = this.scene;
     const ctx = this.ctx;
     const newScene = this.newScene;
     this.newScene = false;
     let whole = this.whole;
     this.whole = false;
-    // The top figure is the one being drawn, and the selected figure carries
-    // its marks between itself and the figures above it: both stay live.
+    // The top figure is the one being drawn, or the last one drawn; a figure
+    // can land above the one being drawn (a text the editor commits when the
+    // press closes it), which then still grows. The selected figure carries
+    // its marks between itself and the figures above it. All of them stay
+    // live.
     let settled = Math.max(figures.length - 1, 0);
-    if (selection) {
-      const selected = figures.findIndex((f) => f.id === selection.id);
-      if (selected >= 0) settled = Math.min(settled, selected);
+    for (const id of [selection?.id, drawingId]) {
+      if (id === undefined || id === null) continue;
+      const index = figures.findIndex((f) => f.id === id);
+      if (index >= 0) settled = Math.min(settled, index);
     }
 
     let changed: Box | null = null;

@@ -23,7 +23,7 @@ export interface DrawState {
 export type PathOp = [string, ...unknown[]];
 
 export interface DrawCall {
-  op: 'fill' | 'stroke' | 'fillText' | 'clearRect';
+  op: 'fill' | 'stroke' | 'fillText' | 'clearRect' | 'drawImage';
   state: DrawState;
   path: PathOp[] | string;
   args: unknown[];
@@ -132,7 +132,14 @@ export class RecordingContext {
   restore(): void { const s = this.stack.pop(); if (s) this.state = s; }
   translate(x: number, y: number): void { const t = this.state.transform; this.state.transform = [t[0], t[1], t[2], t[3], t[4] + x * t[0], t[5] + y * t[3]]; }
   scale(x: number, y: number): void { const t = this.state.transform; this.state.transform = [t[0] * x, t[1], t[2], t[3] * y, t[4], t[5]]; }
-  setTransform(a: number, b: number, c: number, d: number, e: number, f: number): void { this.state.transform = [a, b, c, d, e, f]; }
+  setTransform(a: number | DOMMatrix2DInit, b = 0, c = 0, d = 1, e = 0, f = 0): void {
+    this.state.transform = typeof a === 'number' ? [a, b, c, d, e, f] : [a.a ?? 1, a.b ?? 0, a.c ?? 0, a.d ?? 1, a.e ?? 0, a.f ?? 0];
+  }
+  getTransform(): DOMMatrix2DInit {
+    const [a, b, c, d, e, f] = this.state.transform;
+    return { a, b, c, d, e, f };
+  }
+  clip(): void {}
 
   beginPath(): void { this.path = []; }
   moveTo(x: number, y: number): void { this.path.push(['moveTo', x, y]); }
@@ -164,6 +171,7 @@ export class RecordingContext {
   stroke(path?: FakePath2D): void { this.record('stroke', path instanceof FakePath2D ? path.d : [...this.path]); }
   fillText(text: string, x: number, y: number): void { this.record('fillText', [], [text, x, y]); }
   clearRect(...a: number[]): void { this.record('clearRect', [], a); }
+  drawImage(...a: unknown[]): void { this.record('drawImage', [], a); }
   measureText(text: string): { width: number } {
     const size = Number(/(\d+(\.\d+)?)px/.exec(this.state.font)?.[1] ?? 10);
     return { width: text.length * size * 0.5 };
