@@ -31,8 +31,13 @@ struct HeldEvent {
         : name(std::move(other.name)), payload_json(std::move(other.payload_json)),
           answered(std::exchange(other.answered, nullptr)) {}
     HeldEvent& operator=(HeldEvent&&) = delete;
+    // The answer goes on a later loop turn: a drop may happen while the
+    // window registry is being changed (its window destroyed).
     ~HeldEvent() {
-        if (answered) answered(make_error(fmt::format("event \"{}\" dropped: the page did not load", name)));
+        if (!answered) return;
+        post_to_main([answered = std::move(answered), name = std::move(name)] {
+            answered(make_error(fmt::format("event \"{}\" dropped: the page did not load", name)));
+        });
     }
 };
 
