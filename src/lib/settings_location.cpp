@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "settings/file_io.hpp"
 #include "settings/settings.hpp"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,8 @@ bool copy_legacy_settings(const SettingsLocation& location) {
     } else {
         fs::create_directories(location.config_dir, ec);
         if (ec) return false;
+        // Our old settings do not go into a folder someone else controls.
+        if (!settings::detail::check_settings_folder(location.config_dir)) return false;
     }
     return fs::copy_file(legacy, location.settings_path, fs::copy_options::none, ec) && !ec;
 }

@@ -33,6 +33,12 @@ constexpr guint32 kPrimaryOwner = 1;
 constexpr guint32 kAlreadyOwner = 4;
 constexpr guint32 kExists = 3;
 
+// Any caller on the session bus may call us. What a command line and its
+// folder need is far below these; more is refused before it is unpacked,
+// so a flood of strings never becomes a flood of allocations here.
+constexpr gsize kMostHandOverBytes = gsize{1} << 20;
+constexpr gsize kMostHandOverArguments = 4096;
+
 // The owner may be going away as we call it; the name is then free for us.
 constexpr int kClaimAttempts = 3;
 
@@ -84,6 +90,17 @@ struct SingleInstance::Impl {
         if (g_strcmp0(method, "ExecuteCallback") != 0) {
             g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
                                                        "unknown method");
+            return;
+        }
+        GVariant* arg_list = g_variant_get_child_value(parameters, 0);
+        const gsize count = g_variant_n_children(arg_list);
+        g_variant_unref(arg_list);
+        if (g_variant_get_size(parameters) > kMostHandOverBytes || count > kMostHandOverArguments) {
+            g_dbus_method_invocation_return_dbus_error(
+                invocation, "org.freedesktop.DBus.Error.LimitsExceeded",
+                fmt::format("a hand-over takes at most {} arguments and {} bytes in all", kMostHandOverArguments,
+                            kMostHandOverBytes)
+                    .c_str());
             return;
         }
         gchar** raw_args = nullptr;

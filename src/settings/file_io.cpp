@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <system_error>
 
@@ -131,7 +132,57 @@ void sync_directory(const fs::path& dir) {
 
 }  // namespace
 
+namespace {
+
+struct Refusal {
+    std::string text;
+    bool only_shared = false;  // ours, but every user may write to it
+};
+
+std::optional<Refusal> refusal_of(const fs::path& given) {
+    const fs::path dir = given.empty() ? fs::path(".") : given;
+    // Followed: a folder the user linked elsewhere is judged by where it leads.
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Missing, or not to be opened at all: the operation itself says why.
+    if (!fd.valid()) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
+    // Root could replace anything of ours anyway; an administrator's folder
+    // is trusted as our own.
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return Refusal{fmt::format("Refusing the settings folder {}: it belongs to another user", dir.string())};
+    if ((st.st_mode & S_IWOTH) != 0)
+        return Refusal{fmt::format("Refusing the settings folder {}: every user may write to it", dir.string()), true};
+    return std::nullopt;
+}
+
+Status refuse(Refusal refusal) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        std::fprintf(stderr, "[Orvanta] %s\n", refusal.text.c_str());
+        std::fflush(stderr);
+    }
+    return make_error(std::move(refusal.text));
+}
+
+bool entry_is_ours(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+Status check_settings_folder(const fs::path& dir) {
+    if (auto refusal = refusal_of(dir)) return refuse(std::move(*refusal));
+    return ok_status();
+}
+
 Result<std::string> read_settings_file(const fs::path& path, std::size_t max_bytes) {
+    // Our own folder opened to everyone still holds our own file, which the
+    // next write puts in a folder fit for it (the private fallback is
+    // tightened then); a file someone else put there is not read.
+    if (auto refusal = refusal_of(path.parent_path()); refusal && (!refusal->only_shared || !entry_is_ours(path)))
+        return make_error(refuse(std::move(*refusal)).error());
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return make_error(os_error_text(errno));
     struct stat st {};
@@ -161,6 +212,7 @@ Result<std::string> read_settings_file(const fs::path& path, std::size_t max_byt
 }
 
 Status replace_file(const fs::path& path, std::string_view bytes) {
+    if (auto trusted = check_settings_folder(path.parent_path()); !trusted) return trusted;
     fs::path target = resolve_links(path);
 
     // Opening the existing file for writing keeps the old failures (no
@@ -222,9 +274,9 @@ Status replace_file(const fs::path& path, std::string_view bytes) {
 }
 
 void remove_leftover_temp_files(const fs::path& path) {
-    const fs::path target = resolve_links(path);
-    const std::string target_name = target.filename().string();
-    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (!check_settings_folder(dir)) return;
+    const std::string target_name = path.filename().string();
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();

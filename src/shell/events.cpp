@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/shell_internal.hpp"
 
@@ -18,8 +19,8 @@ namespace {
 
 // The page's deliver() answers with a promise that settles once its
 // listeners are done; the engine hands that answer to `done`, if given.
-void deliver_event(WindowEntry& e, const std::string& event, const std::string& payload_json,
-                   GAsyncReadyCallback done, gpointer done_data) {
+void call_deliver(WindowEntry& e, const std::string& event, const std::string& payload_json,
+                  GAsyncReadyCallback done, gpointer done_data) {
     static const char* body =
         "const shell = window.__orvantaShell;"
         "if (shell && typeof shell.deliver === 'function') return shell.deliver(name, payload);"
@@ -94,11 +95,57 @@ void on_event_answered(GObject* view, GAsyncResult* result, gpointer data) {
     waiting->handler = g_signal_connect_after(view, "draw", G_CALLBACK(on_drawn_after_answer), waiting);
 }
 
+// An event sent before the page can take it (the page loads for most of a
+// second at start, and the start-up task may be done sooner) would be lost;
+// so it is held. The bound is for a page that never loads: the oldest goes.
+constexpr std::size_t kMostHeldEvents = 256;
+
+void deliver_now(WindowEntry& e, HeldEvent event) {
+    if (event.answered) {
+        auto* pending = new PendingAnswer{std::move(event.answered)};
+        event.answered = nullptr;
+        call_deliver(e, event.name, event.payload_json, on_event_answered, pending);
+    } else {
+        call_deliver(e, event.name, event.payload_json, nullptr, nullptr);
+    }
+}
+
+void send(WindowEntry& e, HeldEvent event) {
+    if (e.page_loaded) return deliver_now(e, std::move(event));
+    if (e.held.size() >= kMostHeldEvents) e.held.pop_front();
+    e.held.push_back(std::move(event));
+}
+
+WindowEntry* entry_of(WebKitWebView* view) {
+    if (!state) return nullptr;
+    for (auto& [label, entry] : state->windows)
+        if (entry.view == view) return &entry;
+    return nullptr;
+}
+
 }  // namespace
+
+void internal::on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer) {
+    WindowEntry* e = entry_of(view);
+    if (!e) return;
+    if (load_event == WEBKIT_LOAD_STARTED) {
+        // A new document has none of the old one's listeners.
+        e->page_loaded = false;
+        return;
+    }
+    if (load_event != WEBKIT_LOAD_FINISHED || !page_is_ours(view)) return;
+    e->page_loaded = true;
+    // Each is taken off the queue before it goes: delivered at most once.
+    while (!e->held.empty() && e->page_loaded) {
+        HeldEvent next = std::move(e->held.front());
+        e->held.pop_front();
+        deliver_now(*e, std::move(next));
+    }
+}
 
 Status emit_to(const std::string& label, const std::string& event, const std::string& payload_json) {
     return with_window<Unit>(label, [&](WindowEntry& e) -> Status {
-        deliver_event(e, event, payload_json, nullptr, nullptr);
+        send(e, HeldEvent(event, payload_json, nullptr));
         return ok_status();
     });
 }
@@ -106,7 +153,7 @@ Status emit_to(const std::string& label, const std::string& event, const std::st
 Status emit_to_awaiting(const std::string& label, const std::string& event, const std::string& payload_json,
                         std::function<void(Status)> answered) {
     return with_window<Unit>(label, [&](WindowEntry& e) -> Status {
-        deliver_event(e, event, payload_json, on_event_answered, new PendingAnswer{std::move(answered)});
+        send(e, HeldEvent(event, payload_json, std::move(answered)));
         return ok_status();
     });
 }

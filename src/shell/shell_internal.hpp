@@ -4,9 +4,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,6 +17,29 @@
 #include "shell/shell.hpp"
 
 namespace orvanta::shell::internal {
+
+// An event that waits for its page. One never sent is answered with an
+// error when it is dropped, so an awaiting sender is not left waiting.
+struct HeldEvent {
+    std::string name;
+    std::string payload_json;
+    std::function<void(Status)> answered;  // empty unless the sender awaits the page
+
+    HeldEvent(std::string n, std::string p, std::function<void(Status)> a)
+        : name(std::move(n)), payload_json(std::move(p)), answered(std::move(a)) {}
+    HeldEvent(HeldEvent&& other) noexcept
+        : name(std::move(other.name)), payload_json(std::move(other.payload_json)),
+          answered(std::exchange(other.answered, nullptr)) {}
+    HeldEvent& operator=(HeldEvent&&) = delete;
+    // The answer goes on a later loop turn: a drop may happen while the
+    // window registry is being changed (its window destroyed).
+    ~HeldEvent() {
+        if (!answered) return;
+        post_to_main([answered = std::move(answered), name = std::move(name)] {
+            answered(make_error(fmt::format("event \"{}\" dropped: the page did not load", name)));
+        });
+    }
+};
 
 struct WindowEntry {
     GtkWidget* window = nullptr;
@@ -23,6 +49,10 @@ struct WindowEntry {
     bool all_workspaces = false;
     bool skip_taskbar = false;
     bool layer = false;  // a layer surface: the compositor places and sizes it
+    // Events reach a page only once it has loaded our document; until then
+    // they wait here, in the order they were sent.
+    bool page_loaded = false;
+    std::deque<HeldEvent> held{};
 };
 
 struct ShellState {
@@ -65,6 +95,9 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
 // bridge.cpp: a page's command messages.
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer user_data);
+
+// events.cpp: tells the events of a view when its page has loaded.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer);
 
 // windows.cpp: moving a window with the pointer, asked for by its page.
 Status start_dragging(const std::string& label);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -30,22 +31,32 @@ Result<std::unique_ptr<BufferedFileWriter>> BufferedFileWriter::create(const std
     return std::unique_ptr<BufferedFileWriter>(new BufferedFileWriter(fd, path));
 }
 
-Result<std::unique_ptr<BufferedFileWriter>> BufferedFileWriter::replace_in(int folder_fd, const std::string& name,
-                                                                           const std::string& path) {
-    const auto open_new = [&] {
-        int fd = -1;
-        do {
-            fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        } while (fd < 0 && errno == EINTR);
-        return fd;
-    };
-    int fd = open_new();
-    if (fd < 0 && errno == EEXIST) {
-        if (::unlinkat(folder_fd, name.c_str(), 0) != 0) return os_error("Could not replace", path, errno);
-        fd = open_new();
+Result<std::unique_ptr<BufferedFileWriter>> BufferedFileWriter::create_new_in(int folder_fd, const std::string& name,
+                                                                              const std::string& path, mode_t mode,
+                                                                              int* error_number) {
+    int fd = -1;
+    do {
+        fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        if (error_number) *error_number = err;
+        return os_error("Could not create", path, err);
     }
-    if (fd < 0) return os_error("Could not create", path, errno);
-    return std::unique_ptr<BufferedFileWriter>(new BufferedFileWriter(fd, path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::unlinkat(folder_fd, name.c_str(), 0);
+        ::close(fd);
+        if (error_number) *error_number = err;
+        return os_error("Could not create", path, err);
+    }
+    std::unique_ptr<BufferedFileWriter> writer(new BufferedFileWriter(fd, path));
+    writer->folder_fd_ = folder_fd;
+    writer->name_ = name;
+    writer->device_ = st.st_dev;
+    writer->inode_ = st.st_ino;
+    return writer;
 }
 
 BufferedFileWriter::BufferedFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
@@ -99,6 +110,18 @@ Status BufferedFileWriter::close() {
         if (flushed) return os_error("Could not close", path_, errno);
     }
     return flushed;
+}
+
+void BufferedFileWriter::discard() {
+    buffer_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (folder_fd_ < 0) return;
+    struct stat st {};
+    if (::fstatat(folder_fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
+        st.st_ino == inode_)
+        ::unlinkat(folder_fd_, name_.c_str(), 0);
+    folder_fd_ = -1;
 }
 
 }  // namespace orvanta

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "util/result.hpp"
 
 namespace orvanta {
@@ -28,19 +30,22 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Writes a file through an 8 KiB buffer. The file is created (or truncated)
-// with mode 0666 before the umask. close() must be called to learn whether
-// the last bytes reached the file; the destructor only releases it.
+// Writes a file through an 8 KiB buffer. close() must be called to learn
+// whether the last bytes reached the file; the destructor only releases it.
 class BufferedFileWriter final : public ByteWriter {
 public:
     static constexpr std::size_t kBufferSize = 8 * 1024;
 
+    // Created, or truncated, with mode 0666 before the umask.
     static Result<std::unique_ptr<BufferedFileWriter>> create(const std::string& path);
-    // A new file `name` in the open folder, mode 0600, made only if no entry
-    // of that name is there: an existing file or link of that name is
-    // removed first, never followed. `path` names the file in messages.
-    static Result<std::unique_ptr<BufferedFileWriter>> replace_in(int folder_fd, const std::string& name,
-                                                                  const std::string& path);
+    // A new file `name` in the open folder, with `mode` before the umask:
+    // an existing entry of that name, a link above all, is neither followed
+    // nor replaced. The open fails with EEXIST then, and `error_number`
+    // (when given) tells so. `path` names the file in messages; the folder
+    // must stay open for as long as the writer may discard().
+    static Result<std::unique_ptr<BufferedFileWriter>> create_new_in(int folder_fd, const std::string& name,
+                                                                     const std::string& path, mode_t mode,
+                                                                     int* error_number = nullptr);
     ~BufferedFileWriter() override;
     BufferedFileWriter(const BufferedFileWriter&) = delete;
     BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
@@ -48,6 +53,10 @@ public:
     Status write(const std::uint8_t* data, std::size_t size) override;
     Status flush() override;
     Status close();
+    // Closes the file and removes what was written of it, for a file made by
+    // create_new_in whose writing failed. An entry that is no longer our
+    // file (swapped in since) is left alone.
+    void discard();
 
 private:
     BufferedFileWriter(int fd, std::string path);
@@ -55,6 +64,10 @@ private:
 
     int fd_;
     std::string path_;
+    int folder_fd_ = -1;
+    std::string name_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::vector<std::uint8_t> buffer_;
 };
 

@@ -20,6 +20,18 @@ globalThis.appTest('the global shortcut toggles the overlay and a second launch 
     await ctx.sh('xdotool', ['keyup', 'ctrl+shift+d']);
     await mapped(false);
 
+    // Any caller on the bus may call the hand-over: one far larger than a
+    // command line is refused, and the overlay stays as it was.
+    const flood = `[${Array.from({ length: 5000 }, () => "'x'").join(',')}]`;
+    const refused = await ctx.sh('gdbus', ['call', '--session', '--dest', 'br.kelbrin.orvanta.SingleInstance',
+      '--object-path', '/br/kelbrin/orvanta/SingleInstance', '--method', 'org.SingleInstance.DBus.ExecuteCallback',
+      flood, '/']);
+    if (refused.code === 0 || !refused.stderr.includes('LimitsExceeded')) {
+      throw new Error(`an oversized hand-over was not refused: ${JSON.stringify(refused)}`);
+    }
+    await new Promise((r) => setTimeout(r, 500));
+    if ((await ctx.windowGeometry(id)).mapped) throw new Error('a refused hand-over showed the overlay');
+
     second = new ctx.Program(ctx.binary, { home: app.home });
     const exit = await Promise.race([
       second.exited,

@@ -1,5 +1,5 @@
 import { spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { lstatSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { cpus } from 'node:os';
 import { join } from 'node:path';
 
@@ -35,6 +35,15 @@ function busyMachine() {
   };
 }
 
+// Waits until the root window shows the toolbar.
+function toolbarWatch(ctx, app) {
+  const again = join(app.home, 'again.png');
+  return (what) => ctx.waitFor(what, async () => {
+    await ctx.sh('import', ['-window', 'root', again]);
+    return (await stripVariation(ctx, again)) > 5 * FLAT;
+  });
+}
+
 async function takeScreenshots(ctx, { clicks, busy }) {
   const app = new ctx.Program(ctx.binary, {
     prepare: (home) => {
@@ -47,11 +56,7 @@ async function takeScreenshots(ctx, { clicks, busy }) {
     const id = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
     await ctx.waitFor('the overlay mapped', async () => (await ctx.windowGeometry(id)).mapped);
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
-    const again = join(app.home, 'again.png');
-    const toolbarShown = (what) => ctx.waitFor(what, async () => {
-      await ctx.sh('import', ['-window', 'root', again]);
-      return (await stripVariation(ctx, again)) > 5 * FLAT;
-    });
+    const toolbarShown = toolbarWatch(ctx, app);
     await toolbarShown('the toolbar on screen');
 
     if (busy) stopLoad = busyMachine();
@@ -101,3 +106,55 @@ globalThis.appTest('the camera button saves a screenshot without the toolbar as 
 globalThis.appTest('screenshots leave the toolbar out on a busy machine', async (ctx) => {
   await takeScreenshots(ctx, { clicks: 3, busy: true });
 }, { setups: ['default', 'openbox-plain', 'openbox'] });
+
+// The names of pictures are predictable to the second. Links planted under
+// the coming seconds' names (to a file of the user's) are neither followed
+// nor replaced, and no picture replaces another: every click adds a file.
+globalThis.appTest('camera clicks add a new picture each, passing over planted links and taken names', async (ctx) => {
+  const app = new ctx.Program(ctx.binary, {
+    prepare: (home) => {
+      mkdirSync(join(home, 'Pictures', 'Screenshots'), { recursive: true });
+      writeFileSync(join(home, '.config', 'user-dirs.dirs'), 'XDG_PICTURES_DIR="$HOME/Pictures"\n');
+    },
+  });
+  const folder = join(app.home, 'Pictures', 'Screenshots');
+  const victim = join(app.home, 'notes.txt');
+  writeFileSync(victim, 'the user\'s own notes');
+  const stamp = (ms) => new Date(ms).toISOString().slice(0, 19).replaceAll(':', '-');
+  const planted = new Set();
+  for (let s = 0; s < 180; s++) {
+    const name = `Orvanta_${stamp(Date.now() + s * 1000)}.png`;
+    symlinkSync(victim, join(folder, name));
+    planted.add(name);
+  }
+  const CLICKS = 3;
+  const pictures = () => readdirSync(folder).filter((f) => !planted.has(f) && /^Orvanta_.*\.png$/.test(f));
+  try {
+    await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    const toolbarShown = toolbarWatch(ctx, app);
+    await toolbarShown('the toolbar on screen');
+    for (let click = 1; click <= CLICKS; click++) {
+      await ctx.sh('xdotool', ['mousemove', '--sync', CAMERA.x, CAMERA.y, 'click', '1']);
+      await ctx.waitFor(`picture ${click} written to its end`, () => {
+        const files = pictures();
+        return files.length === click && files.every((f) => endsWithIend(join(folder, f)));
+      }, { timeout: 30000 });
+      await ctx.sh('xdotool', ['mousemove', '--sync', 800, 600]);
+      await toolbarShown(`the toolbar back after picture ${click}`);
+    }
+    for (const name of pictures()) {
+      if (!/^Orvanta_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d-\d+\.png$/.test(name)) throw new Error(`picture named ${name}`);
+      if (lstatSync(join(folder, name)).isSymbolicLink()) throw new Error(`${name} is a link`);
+    }
+    for (const name of planted) {
+      if (!lstatSync(join(folder, name)).isSymbolicLink()) throw new Error(`the link ${name} was replaced`);
+    }
+    if (readFileSync(victim, 'utf8') !== 'the user\'s own notes') throw new Error('the linked file was written');
+  } catch (error) {
+    error.message += `\n${app.describe()}\n${readdirSync(folder).join('\n')}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+});

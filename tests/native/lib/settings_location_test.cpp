@@ -72,6 +72,14 @@ TEST_F(LegacyCopy, CopiesOnceAndLeavesTheLegacyFile) {
     EXPECT_EQ(read(location.settings_path), "{\"theme\":\"light\"}");
 }
 
+TEST_F(LegacyCopy, NotIntoAFolderEveryUserMayWrite) {
+    write(root / "br.kelbrin.orvanta.legacy" / "settings.json", "{\"theme\":\"light\"}");
+    fs::create_directory(location.config_dir);
+    fs::permissions(location.config_dir, fs::perms::all);
+    EXPECT_FALSE(copy_legacy_settings(location));
+    EXPECT_FALSE(fs::exists(location.settings_path));
+}
+
 TEST_F(LegacyCopy, NothingToCopy) {
     EXPECT_FALSE(copy_legacy_settings(location));
     EXPECT_FALSE(fs::exists(location.config_dir));

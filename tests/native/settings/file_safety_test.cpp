@@ -148,6 +148,74 @@ TEST(SettingsWrite, TheReplacedFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(json::parse(read_text(path))["theme"], "light");
 }
 
+// A settings folder that another user owns or may write to: whatever is
+// planted there (a link to another file of the victim's, a dangling link to
+// a place the other user chose) is neither read nor written through, and
+// one line says why.
+TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool foreign_owner;
+        const char* why;  // nullptr: the folder is ours to use
+    } cases[] = {
+        {"another user's", 0755, true, "it belongs to another user"},
+        {"writable by every user", 0777, false, "every user may write to it"},
+        {"shared with the sticky bit", 01777, false, "every user may write to it"},
+        {"group-writable", 0770, false, nullptr},
+        {"private", 0700, false, nullptr},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        if (c.foreign_owner && ::geteuid() != 0) continue;
+        TempFolder dir;
+        const auto folder = dir / "br.kelbrin.orvanta";
+        const auto victim = dir / "victim.json";
+        const auto path = folder / "settings.json";
+        fs::create_directory(folder);
+        write_text(victim, R"({"victim": true})");
+        fs::create_symlink(victim, path);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.foreign_owner) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        // In a folder every user may write to, the link is another user's.
+        const bool planted = ::geteuid() == 0 && c.why;
+        if (planted) {
+            ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+        }
+
+        auto loaded = load_settings(path);
+        auto saved = save_settings(path, json{{"theme", "light"}});
+        if (!c.why) {
+            // The user's own link in the user's own folder is written through.
+            ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.error();
+            ASSERT_TRUE(saved.ok()) << c.what << ": " << saved.error();
+            EXPECT_TRUE(fs::is_symlink(path)) << c.what;
+            EXPECT_EQ(json::parse(read_text(victim))["theme"], "light") << c.what;
+            continue;
+        }
+        const std::string refusal = "Refusing the settings folder " + folder.string() + ": " + c.why;
+        if (planted || c.foreign_owner) {
+            ASSERT_FALSE(loaded.ok()) << c.what;
+            EXPECT_EQ(loaded.error(), refusal);
+        }
+        ASSERT_FALSE(saved.ok()) << c.what;
+        EXPECT_EQ(saved.error(), refusal);
+        EXPECT_EQ(read_text(victim), R"({"victim": true})") << c.what;
+
+        fs::remove(path);
+        fs::create_symlink(dir / "chosen-by-them.json", path);
+        auto reset = reset_settings_to_defaults(path);
+        EXPECT_FALSE(reset.ok()) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "chosen-by-them.json")) << c.what;
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string line = "[Orvanta] Refusing the settings folder ";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "one line, not one per operation:\n" << err;
+}
+
 // A pid that no longer runs: a child that has ended and been reaped.
 pid_t finished_pid() {
     pid_t pid = ::fork();
@@ -187,6 +255,28 @@ TEST(LeftoverTempFiles, OnlyOurOwnFromEndedWritersAreRemoved) {
 
     remove_leftover_temp_files(path);
     EXPECT_EQ(names_in(dir.path()), kept);
+}
+
+// With settings.json a link to a file elsewhere, the folder it leads to is
+// not the settings folder: nothing there is removed.
+TEST(LeftoverTempFiles, OnlyTheSettingsFolderItselfIsCleaned) {
+    TempFolder dir;
+    const auto folder = dir / "settings";
+    const auto elsewhere = dir / "elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(elsewhere);
+    write_text(elsewhere / "target.json", "{}");
+    fs::create_symlink(elsewhere / "target.json", folder / "settings.json");
+    const std::string gone = std::to_string(finished_pid());
+    const std::set<std::string> theirs = {"target.json", ".target.json." + gone + ".0.tmp",
+                                          ".settings.json." + gone + ".0.tmp"};
+    for (const auto& name : theirs)
+        if (name != "target.json") write_text(elsewhere / name, "x");
+    write_text(folder / (".settings.json." + gone + ".0.tmp"), "{\"partial\":");
+
+    remove_leftover_temp_files(folder / "settings.json");
+    EXPECT_EQ(names_in(elsewhere), theirs);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"settings.json"});
 }
 
 TEST(LeftoverTempFiles, AWriterKilledMidWriteLeavesNothingAfterTheNextStart) {

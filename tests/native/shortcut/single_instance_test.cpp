@@ -1,6 +1,7 @@
 // The single-instance handover on a private session bus (dbus-run-session).
 #include "lib/single_instance.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -89,6 +90,44 @@ TEST_F(SingleInstanceBus, ACallBeforeServingIsAnsweredOnceServingStarts) {
     EXPECT_EQ(second.claim({"orvanta"}, "/"), SingleInstance::Claim::handed_over);
     late_server.join();
     EXPECT_EQ(inbox.wait_for(1).size(), 1u);
+}
+
+// Any caller on the bus reaches the method: what a command line needs is
+// taken, more is refused with a D-Bus error and never handed on.
+TEST_F(SingleInstanceBus, AnOversizedHandOverIsRefusedAndAValidOneStillArrives) {
+    Inbox inbox;
+    SingleInstance first(inbox.callback());
+    ASSERT_EQ(first.claim({"orvanta"}, "/"), SingleInstance::Claim::first);
+    first.serve();
+
+    const std::string mebibyte(std::size_t{1} << 20, 'x');
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string cwd;
+        bool taken;
+    } cases[] = {
+        {"4,096 arguments", std::vector<std::string>(4096, "a"), "/", true},
+        {"4,097 arguments", std::vector<std::string>(4097, "a"), "/", false},
+        {"an argument of 1 MiB", {mebibyte}, "/", false},
+        {"a folder of 1 MiB", {"orvanta"}, "/" + mebibyte, false},
+        {"a short command line", {"orvanta", "--x"}, "/tmp", true},
+    };
+    std::size_t arrived = 0;
+    for (const auto& c : cases) {
+        SingleInstance second(nullptr);
+        const auto claim = second.claim(c.args, c.cwd);
+        if (c.taken) {
+            EXPECT_EQ(claim, SingleInstance::Claim::handed_over) << c.what << ": " << second.failure();
+            auto received = inbox.wait_for(++arrived);
+            ASSERT_EQ(received.size(), arrived) << c.what;
+            EXPECT_EQ(received.back().args.size(), c.args.size()) << c.what;
+        } else {
+            EXPECT_EQ(claim, SingleInstance::Claim::failed) << c.what;
+            EXPECT_THAT(second.failure(), ::testing::HasSubstr("LimitsExceeded")) << c.what;
+        }
+    }
+    EXPECT_EQ(inbox.wait_for(arrived + 1, 200ms).size(), arrived) << "nothing refused was handed on";
 }
 
 TEST_F(SingleInstanceBus, TheNameIsFreeAgainOnceTheFirstInstanceIsGone) {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -274,22 +277,61 @@ TEST(ScreenshotFileName, IsUtcWithHyphensAndNoFraction) {
               "Orvanta_1999-12-31T23-59-59.png");
 }
 
-TEST(CaptureAndSave, SameSecondReplacesTheFile) {
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pictures of one second, and whatever else holds their names (a link
+// planted to a file of the user's, a folder), all stay as they were: each
+// picture gets the next free number.
+TEST(CaptureAndSave, ATakenNameIsPassedOverNeverReplacedOrFollowed) {
     TempDir tmp;
+    tmp.write("victim.txt", "precious");
     for (bool fallback : {false, true}) {
-        const ResolvedFolder folder{tmp.sub(fallback ? "private" : "chosen"), fallback};
+        const std::string dir = tmp.sub(fallback ? "private" : "chosen");
+        const ResolvedFolder folder{dir, fallback};
         Log log;
         FakeCapture capture(log);
         FakeClock clock(log);
+        const std::string stem = dir + "/Orvanta_2026-03-07T14-05-09";
         auto first = capture_and_save_screenshot(folder, capture, clock);
         ASSERT_TRUE(first) << first.error();
+        EXPECT_EQ(*first, stem + ".png");
+        std::filesystem::create_symlink(tmp.sub("victim.txt"), stem + "-2.png");
+        std::filesystem::create_symlink(tmp.sub("missing.txt"), stem + "-3.png");
+        std::filesystem::create_directory(stem + "-4.png");
         capture.image = test_image(2, 9);
         auto second = capture_and_save_screenshot(folder, capture, clock);
-        ASSERT_TRUE(second);
-        EXPECT_EQ(*first, *second);
-        auto decoded = decode_png_file(*second);
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->height, 9u);
+        ASSERT_TRUE(second) << second.error();
+        EXPECT_EQ(*second, stem + "-5.png");
+
+        auto kept = decode_png_file(*first);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->height, 3u);
+        auto added = decode_png_file(*second);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->height, 9u);
+        EXPECT_EQ(read_file(tmp.sub("victim.txt")), "precious");
+        EXPECT_TRUE(std::filesystem::is_symlink(stem + "-2.png"));
+        EXPECT_FALSE(std::filesystem::exists(tmp.sub("missing.txt"))) << "a dangling link made no file";
+    }
+}
+
+TEST(CaptureAndSave, NewFilesHaveTheUsualModeAndPrivateOnesAreOwnerOnly) {
+    TempDir tmp;
+    for (bool fallback : {false, true}) {
+        Log log;
+        FakeCapture capture(log);
+        FakeClock clock(log);
+        const mode_t old = ::umask(0);
+        auto saved = capture_and_save_screenshot({tmp.sub(fallback ? "private" : "chosen"), fallback}, capture, clock);
+        ::umask(old);
+        ASSERT_TRUE(saved) << saved.error();
+        struct stat st {};
+        ASSERT_EQ(::lstat(saved->c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, fallback ? 0600u : 0666u);
     }
 }
 
@@ -312,34 +354,15 @@ TEST(CaptureAndSave, TellsWhenThePictureIsTakenBeforeWritingIt) {
     EXPECT_THAT(log, ElementsAre("list", "capture first"));
 }
 
-// Another user who made the fallback folder, or planted links in it, gets
-// neither the victim's pictures nor a file of theirs overwritten.
-TEST(CaptureAndSave, PrivateFolderFilesAreNewAndOwnerOnly) {
+// A fallback folder that is a link (to a folder another user chose) is
+// refused before anything is captured.
+TEST(CaptureAndSave, PrivateFolderThatIsALinkIsRefused) {
     TempDir tmp;
     Log log;
     FakeCapture capture(log);
     FakeClock clock(log);
     const std::string private_folder = tmp.sub("private");
-    const std::string name = screenshot_file_name(clock.instant);
-    tmp.write("victim.txt", "precious");
-    std::filesystem::create_directory(private_folder);
-    std::filesystem::create_symlink(tmp.sub("victim.txt"), private_folder + "/" + name);
-
-    const mode_t old = ::umask(0);
-    auto saved = capture_and_save_screenshot({private_folder, true}, capture, clock);
-    ::umask(old);
-    ASSERT_TRUE(saved) << saved.error();
-    EXPECT_EQ(*saved, private_folder + "/" + name);
-    struct stat st {};
-    ASSERT_EQ(::lstat(saved->c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    std::ifstream victim(tmp.sub("victim.txt"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
-
-    std::filesystem::remove_all(private_folder);
     std::filesystem::create_directory_symlink(tmp.str(), private_folder);
-    log.clear();
     auto through_link = capture_and_save_screenshot({private_folder, true}, capture, clock);
     ASSERT_FALSE(through_link);
     EXPECT_THAT(through_link.error(), HasSubstr("symbolic link"));
@@ -436,15 +459,75 @@ TEST(BufferedFileWriter, TruncatesAndUsesTheUmask) {
     EXPECT_FALSE(BufferedFileWriter::create(tmp.sub("no/such/dir/f")));
 }
 
-TEST(CaptureAndSave, UnwritableFileIsAnError) {
+TEST(CaptureAndSave, AFolderFullOfTheSecondsNamesIsAClearError) {
     TempDir tmp;
     Log log;
     FakeCapture capture(log);
     FakeClock clock(log);
-    std::filesystem::create_directories(tmp.sub("Orvanta_2026-03-07T14-05-09.png"));
+    const std::string stem = tmp.sub("Orvanta_2026-03-07T14-05-09");
+    tmp.write("Orvanta_2026-03-07T14-05-09.png", "older");
+    for (int n = 2; n <= 100; ++n) tmp.write(fmt::format("Orvanta_2026-03-07T14-05-09-{}.png", n), "older");
     auto r = capture_and_save_screenshot({tmp.str(), false}, capture, clock);
     ASSERT_FALSE(r);
-    EXPECT_THAT(r.error(), HasSubstr("Is a directory"));
+    EXPECT_THAT(r.error(), HasSubstr("Orvanta_2026-03-07T14-05-09.png and the 99 names after it are taken"));
+    EXPECT_FALSE(std::filesystem::exists(stem + "-101.png"));
+    EXPECT_EQ(read_file(stem + ".png"), "older");
+}
+
+// A tmpfs of a few KiB in a mount namespace of this test's own: the disk
+// really fills while the picture is written.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& dir) {
+        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") == 0;
+        if (mounted_) dir_ = dir;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    bool mounted_ = false;
+    std::string dir_;
+};
+
+RgbaImage noise_image(std::uint32_t w, std::uint32_t h) {
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < std::size_t{w} * h * 4; ++i) {
+        x = x * 1103515245u + 12345u;
+        img.pixels.push_back(static_cast<std::uint8_t>(x >> 16));
+    }
+    return img;
+}
+
+TEST(CaptureAndSave, AFullDiskLeavesNoPartOfThePicture) {
+    TempDir tmp;
+    const std::string disk = tmp.sub("disk");
+    std::filesystem::create_directory(disk);
+    SmallFileSystem small(disk);
+    if (!small.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    for (std::uint32_t side : {std::uint32_t{16}, std::uint32_t{256}}) {
+        Log log;
+        FakeCapture capture(log);
+        FakeClock clock(log);
+        capture.image = noise_image(side, side);
+        auto r = capture_and_save_screenshot({disk, false}, capture, clock);
+        if (side == 16) {
+            // A small picture fits: the disk itself works.
+            ASSERT_TRUE(r) << r.error();
+            std::filesystem::remove(*r);
+            continue;
+        }
+        ASSERT_FALSE(r);
+        EXPECT_THAT(r.error(), HasSubstr("No space left on device"));
+        EXPECT_TRUE(std::filesystem::is_empty(disk)) << "the partial file was removed";
+    }
 }
 
 // ---------------------------------------------------------------- pixel conversions
