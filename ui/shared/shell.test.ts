@@ -87,10 +87,12 @@ describe('events', () => {
 
   it('registers when the listen resolves, and its unlisten function removes exactly that listener', async () => {
     const callback = vi.fn();
+    await (await listen('reset_screen', () => {}))();
     const pending = listen('reset_screen', callback);
     deliver('reset_screen', 'null');
     expect(callback).not.toHaveBeenCalled();
     const first = await pending;
+    expect(callback).not.toHaveBeenCalled();
     const second = await listen('reset_screen', callback);
     deliver('reset_screen', '1');
     expect(callback).toHaveBeenCalledTimes(2);
@@ -100,6 +102,34 @@ describe('events', () => {
     second();
     deliver('reset_screen', '3');
     expect(callback).toHaveBeenCalledTimes(3);
+  });
+
+  it('gives events that came before the page first listened to its first listener, in order, once', async () => {
+    for (const n of [1, 2, 3]) deliver('update_available', JSON.stringify({ n }));
+    const first = vi.fn();
+    const later = vi.fn();
+    const stopFirst = await listen('update_available', first);
+    const stopLater = await listen('update_available', later);
+    expect(first.mock.calls.map(([e]) => e.payload)).toEqual([{ n: 1 }, { n: 2 }, { n: 3 }]);
+    expect(later).not.toHaveBeenCalled();
+    // Once the page has listened, an event nobody hears is not kept for later.
+    stopFirst();
+    stopLater();
+    deliver('update_available', '{"n":4}');
+    const back = vi.fn();
+    const stopBack = await listen('update_available', back);
+    expect(back).not.toHaveBeenCalled();
+    stopBack();
+  });
+
+  it('keeps only the latest early events of a kind', async () => {
+    for (let n = 0; n < 40; n += 1) deliver('toggle_toolbar_early', String(n));
+    const callback = vi.fn();
+    const stop = await listen('toggle_toolbar_early', callback);
+    const got = callback.mock.calls.map(([e]) => e.payload);
+    expect(got.length).toBeLessThan(40);
+    expect(got.at(-1)).toBe(39);
+    stop();
   });
 
   it('unlisten removes every registration of a callback', async () => {

@@ -81,6 +81,15 @@ interface Registration {
   callback: EventCallback;
 }
 const listeners = new Map<string, Set<Registration>>();
+// Events that came before the page first listened to them: the shell sends a
+// page's first events as soon as its document has loaded, and the page
+// subscribes only once its own start-up calls are answered. The first
+// listener gets them, in order; after that an event nobody listens to is
+// dropped, as it always was (a listener that comes back later must not get
+// stale news).
+const EARLY_LIMIT = 16;
+const early = new Map<string, unknown[]>();
+const everListened = new Set<string>();
 
 function remove(event: string, matches: (r: Registration) => boolean): void {
   const set = listeners.get(event);
@@ -103,7 +112,24 @@ export async function listen<T = unknown>(event: string, callback: EventCallback
   let set = listeners.get(event);
   if (!set) listeners.set(event, (set = new Set()));
   set.add(registration);
+  everListened.add(event);
+  const waiting = early.get(event);
+  early.delete(event);
+  for (const payload of waiting ?? []) notify(registration, event, payload);
   return () => remove(event, (r) => r === registration);
+}
+
+function notify(registration: Registration, event: string, payload: unknown): unknown {
+  try {
+    return registration.callback({ event, payload });
+  } catch (error) {
+    // One failing listener must not starve the others; rethrown on its own
+    // turn, it still reaches the page's error reporting.
+    setTimeout(() => {
+      throw error;
+    });
+    return undefined;
+  }
 }
 
 // Answers the shell once every listener is done: a listener may return a
@@ -121,18 +147,16 @@ function deliver(event: string, payloadText: unknown): Promise<null> {
   }
   const answers: unknown[] = [];
   const current = listeners.get(event);
+  if (!current && !everListened.has(event)) {
+    const waiting = early.get(event) ?? [];
+    if (waiting.length === EARLY_LIMIT) waiting.shift();
+    waiting.push(payload);
+    early.set(event, waiting);
+  }
   // A copy: a listener may unlisten (itself or another) while we deliver.
   for (const registration of current ? [...current] : []) {
     if (!current?.has(registration)) continue;
-    try {
-      answers.push(registration.callback({ event, payload }));
-    } catch (error) {
-      // One failing listener must not starve the others; rethrown on its own
-      // turn, it still reaches the page's error reporting.
-      setTimeout(() => {
-        throw error;
-      });
-    }
+    answers.push(notify(registration, event, payload));
   }
   return Promise.allSettled(answers).then(() => null);
 }

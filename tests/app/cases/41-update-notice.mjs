@@ -52,3 +52,58 @@ globalThis.appTest('a newer published version puts the update notice on the over
     server.close();
   }
 });
+
+// How white a box at the middle of the screen is, 0..1: the notice is a
+// white card centred on the overlay, over a dark desktop.
+async function middleBrightness(ctx, file) {
+  const box = `200x40+${Math.round(ctx.screen.width / 2 - 100)}+${Math.round(ctx.screen.height / 2 - 20)}`;
+  const r = await ctx.sh('convert', [file, '-crop', box, '+repage', '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:']);
+  return Number.parseFloat(r.stdout);
+}
+
+// The start-up task can be done before the overlay's page has loaded (the
+// page took most of a second on a slower machine). Here the page's web
+// process is held stopped until the task has sent its events, so they come
+// before the page exists, whatever the speed of this machine.
+globalThis.appTest('an update answer that comes before the page has loaded still shows the notice', async (ctx) => {
+  let asked = 0;
+  let answeredAt = 0;
+  const server = createServer((req, res) => {
+    asked += 1;
+    answeredAt = Date.now();
+    res.setHeader('content-type', 'application/json');
+    res.end(JSON.stringify({ appVersion: '9.0.0' }));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const app = new ctx.Program(ctx.binary, { env: { ORVANTA_API_BASE_URL: `http://127.0.0.1:${server.address().port}` } });
+  let held = null;
+  try {
+    held = await ctx.waitFor('the web process', async () => {
+      const r = await ctx.sh('pgrep', ['-P', String(app.child.pid), '-f', 'WebKitWebProcess']);
+      const pid = Number.parseInt(r.stdout, 10);
+      if (!pid) return null;
+      process.kill(pid, 'SIGSTOP');
+      return pid;
+    }, { interval: 10 });
+    if (app.stdout.includes('[Morlith]: Main page loading')) throw new Error('the page loaded before it could be held');
+    await ctx.waitFor('the version request', () => asked > 0);
+    // The task's update event and settings broadcast follow the answer at once.
+    await new Promise((r) => setTimeout(r, Math.max(0, answeredAt + 1500 - Date.now())));
+    process.kill(held, 'SIGCONT');
+    held = null;
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    const shot = join(app.home, 'screen.png');
+    await ctx.waitFor('the update notice', async () => {
+      await ctx.sh('import', ['-window', 'root', shot]);
+      return (await middleBrightness(ctx, shot)) > 0.6;
+    });
+    if (asked !== 1) throw new Error(`the version was asked for ${asked} times`);
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
+    if (held) process.kill(held, 'SIGCONT');
+    await app.stop();
+    server.close();
+  }
+});
