@@ -225,7 +225,7 @@ export class Desktop {
     const { width, height } = this.screen;
     this.helpers.push(new Helper('weston', 'weston', [
       '--backend=x11-backend.so', `--width=${width}`, `--height=${height}`, '--use-pixman', '--xwayland',
-      '--no-config', `--socket=${socket}`, `--log=${log}`,
+      '--no-config', '--idle-time=0', `--socket=${socket}`, `--log=${log}`,
     ], { ...base, DISPLAY: this.env.DISPLAY, XDG_RUNTIME_DIR: runtime }));
     const number = await waitFor('weston\'s XWayland display', () => {
       try {

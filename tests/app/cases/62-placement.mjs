@@ -10,11 +10,8 @@ const CYCLES = 3;
 
 const monitorOf = (ctx) => ctx.desktop.setup.monitors?.find((m) => m.x === 0 && m.y === 0) ?? { x: 0, y: 0, ...ctx.screen };
 
-// Keys as the user types them: on weston through its seat, so that they
-// reach whichever window weston gives the keyboard.
 async function key(ctx, keys) {
-  const outer = ctx.desktop.outerDisplay;
-  await ctx.sh('xdotool', ['key', '--clearmodifiers', keys], outer ? { env: { DISPLAY: outer } } : {});
+  await ctx.sh('xdotool', ['key', '--clearmodifiers', keys]);
 }
 
 async function exactlyOver(ctx, id, what) {
@@ -50,6 +47,11 @@ async function everyWorkspace(ctx, id, what) {
   if (!ALL_WORKSPACES.test(desktop)) throw new Error(`${what}: not on all workspaces: ${desktop.trim()}`);
 }
 
+// The keys go where the user looks: the overlay has the keyboard first.
+async function focused(ctx, id, what) {
+  await ctx.waitFor(`${what}: window ${id} focused`, async () => (await ctx.sh('xdotool', ['getwindowfocus'])).stdout.trim() === String(id), { timeout: 5000 });
+}
+
 async function mapped(ctx, id, want, what) {
   await ctx.waitFor(`${what}: overlay ${want ? 'viewable' : 'hidden'}`, async () => (await ctx.windowGeometry(id)).mapped === want, { timeout: 10000 });
 }
@@ -67,14 +69,15 @@ globalThis.appTest('the overlay covers exactly its monitor at start and after ev
     await everyWorkspace(ctx, id, 'at start');
     for (let cycle = 1; cycle <= CYCLES; cycle++) {
       const what = `after hide and show ${cycle}`;
+      await focused(ctx, id, `before hide ${cycle}`);
       await key(ctx, 'ctrl+shift+d');
       await mapped(ctx, id, false, what);
       // X sees keys only while weston gives one of its windows the
-      // keyboard; once the overlay is gone it gives it none until a click.
-      if (ctx.desktop.outerDisplay && other) {
-        const g = await ctx.windowGeometry(other);
-        const at = [String(g.x + Math.trunc(g.width / 2)), String(g.y + Math.trunc(g.height / 2))];
-        await ctx.sh('xdotool', ['mousemove', '--sync', ...at, 'click', '1'], { env: { DISPLAY: ctx.desktop.outerDisplay } });
+      // keyboard, and once the overlay is gone it gives none: the user
+      // switches to a window first, on weston's own keyboard.
+      if (ctx.desktop.outerDisplay) {
+        await ctx.sh('xdotool', ['key', 'super+Tab'], { env: { DISPLAY: ctx.desktop.outerDisplay } });
+        await focused(ctx, other, `the other window, before show ${cycle}`);
       }
       await key(ctx, 'ctrl+shift+d');
       await mapped(ctx, id, true, what);
