@@ -169,8 +169,11 @@ export class Desktop {
     const base = { ...process.env, HOME: this.home, XDG_CONFIG_HOME: join(this.home, '.config') };
     if (this.setup.wayland) return this.startWayland(base);
 
+    // weston's window leaves a margin of the Xvfb free: its seat follows
+    // the pointer only once the pointer has come in from outside.
+    const margin = this.setup.weston ? 64 : 0;
     const x = this.setup.monitors ? this.dummyServer() : new Helper('Xvfb', 'Xvfb', [
-      '-displayfd', '3', '-screen', '0', `${this.screen.width}x${this.screen.height}x24`,
+      '-displayfd', '3', '-screen', '0', `${this.screen.width + margin}x${this.screen.height + margin}x24`,
       '+extension', 'RANDR', '+extension', 'Composite', '-nolisten', 'tcp', '-noreset',
     ], base, ['ignore', 'ignore', 'pipe', 'pipe']);
     this.helpers.push(x);
@@ -240,6 +243,9 @@ export class Desktop {
     this.env.XDG_SESSION_TYPE = 'wayland';
     this.env.XDG_RUNTIME_DIR = runtime;
     await waitFor('XWayland answering', async () => (await sh('xdpyinfo', [], { env: { ...base, ...this.env } })).code === 0);
+    const outer = { ...base, DISPLAY: this.outerDisplay };
+    await sh('xdotool', ['mousemove', '--sync', String(width + 32), String(height + 32)], { env: outer });
+    await sh('xdotool', ['mousemove', '--sync', String(width / 2), String(height / 2)], { env: outer });
   }
 
   dummyServer() {
