@@ -116,7 +116,8 @@ globalThis.appTest('under a window manager the overlay stays on top and on every
     if (fullscreen) await fullscreen.stop();
     await app.stop();
   }
-// Only a stacking manager with workspaces: i3 keeps its stacking list in
-// the order windows were mapped, not as they are stacked, and weston keeps
-// neither that list nor workspaces (62-placement holds the overlay on both).
+// Only a stacking manager with workspaces: i3 takes another window out of
+// full screen once the overlay has the focus, so no full-screen window
+// covers it again, and weston keeps neither workspaces nor a stacking list
+// (62-placement holds the overlay on both).
 }, { setups: ['openbox'] });
