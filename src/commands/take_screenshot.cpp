@@ -33,6 +33,12 @@ struct Shot {
     bool capturing = false;    // set once: the capture runs exactly once
 };
 
+// The page does nothing with a failed answer, so the reason is told here,
+// as every other failure of the native side is.
+void report_failure(const std::string& error) {
+    std::cerr << fmt::format("[Orvanta] take_screenshot failed: {}\n", error) << std::flush;
+}
+
 Status store_folder(CommandContext& ctx, const ScreenshotFolder& folder) {
     if (folder.is_fallback) return ok_status();
     auto stored = settings::update_settings(ctx.state.settings_path, [&](json& document) {
@@ -55,8 +61,10 @@ void capture(const std::shared_ptr<Shot>& shot) {
     auto saved = ctx.screenshots.capture_and_save(shot->folder, show);
     show();
     if (!saved) {
+        report_failure(saved.error());
         shot->reply.resolve(json{{"error", saved.error()}, {"success", false}});
     } else if (auto stored = store_folder(ctx, shot->folder); !stored) {
+        report_failure(stored.error());
         shot->reply.reject(stored.error());
     } else {
         shot->reply.resolve(json{{"filepath", *saved}, {"success", true}});
@@ -89,6 +97,7 @@ void begin(const std::shared_ptr<Shot>& shot) {
     CommandContext& ctx = shot->ctx;
     auto document = settings::load_settings(ctx.state.settings_path);
     if (!document) {
+        report_failure(document.error());
         shot->reply.reject(document.error());
         return shot->end_turn();
     }
@@ -109,6 +118,7 @@ void begin(const std::shared_ptr<Shot>& shot) {
     };
     if (auto sent = ctx.events.emit_awaiting(names::event::hide_for_screenshot, main_window, nullptr, answered);
         !sent) {
+        report_failure(sent.error());
         shot->reply.reject(sent.error());
         return shot->end_turn();
     }

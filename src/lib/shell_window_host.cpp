@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "lib/fatal.hpp"
+#include "shell/main_thread.hpp"
 #include "shell/shell.hpp"
 
 namespace orvanta {
@@ -45,6 +46,8 @@ void ShellWindowHost::log_error(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }
+
+void ShellWindowHost::on_main(std::function<void()> task) { shell::run_on_main_sync(task); }
 
 ShellWindowHost& shell_window_host() {
     static ShellWindowHost host;

@@ -15,6 +15,7 @@ public:
     Status emit(const std::string& label, const std::string& event, const std::string& payload_json) override;
     void spawn_thread(std::function<void()> task) override;
     void log_error(const std::string& line) override;
+    void on_main(std::function<void()> task) override;
 };
 
 ShellWindowHost& shell_window_host();

@@ -25,6 +25,9 @@ public:
     virtual void spawn_thread(std::function<void()> task) = 0;
     // One line to standard error.
     virtual void log_error(const std::string& line) = 0;
+    // Runs `task` on the main loop and waits for it: the window operations
+    // inside it run in one go, with no other window operation between them.
+    virtual void on_main(std::function<void()> task) { task(); }
 };
 
 }  // namespace orvanta

@@ -27,7 +27,9 @@ Status hide_settings_window(WindowHost& host) {
     return ok_status();
 }
 
-Status toggle_main_window(WindowHost& host, AppState* state) {
+namespace {
+
+Status toggle_on_main(WindowHost& host, AppState* state) {
     if (host.exists(kSettingsLabel)) {
         Result<bool> visible = host.is_visible(kSettingsLabel);
         if (visible.ok() && *visible) {
@@ -40,6 +42,18 @@ Status toggle_main_window(WindowHost& host, AppState* state) {
     return was_visible ? hide_main_window(host, state) : show_main_window(host, state);
 }
 
+}  // namespace
+
+// The shortcut's thread, the tray and the settings-opening thread act on
+// the same two windows: each of their sequences runs whole on the main loop,
+// or a toggle between the opening's show and its hide of the overlay left
+// neither window shown, and one between a toggle's hide and show both.
+Status toggle_main_window(WindowHost& host, AppState* state) {
+    Status result = ok_status();
+    host.on_main([&] { result = toggle_on_main(host, state); });
+    return result;
+}
+
 void open_settings_window(WindowHost& host, AppState* state, std::string tab) {
     host.spawn_thread([&host, state, tab = std::move(tab)] { show_settings_window(host, state, tab); });
 }
@@ -50,16 +64,18 @@ void show_settings_window(WindowHost& host, AppState* state, const std::string& 
     };
     if (state) state->pending_settings_tab.set(tab);
 
-    if (host.exists(kSettingsLabel)) {
-        if (Status s = host.show(kSettingsLabel); !s.ok()) return log(s.error());
-        if (Status s = host.focus(kSettingsLabel); !s.ok()) return log(s.error());
-        (void)host.emit(kSettingsLabel, "settings_navigate_tab", nlohmann::json(tab).dump(-1, ' ', false,
-                                                                nlohmann::json::error_handler_t::replace));
-    } else {
-        if (Status s = host.build_settings_window(); !s.ok()) return log(s.error());
-        if (Status s = host.focus(kSettingsLabel); !s.ok()) return log(s.error());
-    }
-    if (Status s = hide_main_window(host, state); !s.ok()) log(s.error());
+    host.on_main([&] {
+        if (host.exists(kSettingsLabel)) {
+            if (Status s = host.show(kSettingsLabel); !s.ok()) return log(s.error());
+            if (Status s = host.focus(kSettingsLabel); !s.ok()) return log(s.error());
+            (void)host.emit(kSettingsLabel, "settings_navigate_tab",
+                            nlohmann::json(tab).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        } else {
+            if (Status s = host.build_settings_window(); !s.ok()) return log(s.error());
+            if (Status s = host.focus(kSettingsLabel); !s.ok()) return log(s.error());
+        }
+        if (Status s = hide_main_window(host, state); !s.ok()) log(s.error());
+    });
 }
 
 }  // namespace orvanta

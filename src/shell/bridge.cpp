@@ -108,8 +108,8 @@ Status shell_operation(const std::string& label, WebKitWebView* view, const std:
     const auto& grants = state->config.page_grants;
     if (!grants || !grants(label, page_origin(view), op->area, op->operation))
         return make_error(fmt::format("the page of window \"{}\" may not call {}.{}", label, op->area, op->operation));
-    if (op->operation == "show") return show(label);
-    if (op->operation == "set_focus") return focus(label);
+    if (op->operation == "show") return show_for_page(label);
+    if (op->operation == "set_focus") return focus_for_page(label);
     return start_dragging(label);
 }
 

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "shell/main_thread.hpp"
+#include "shell/placement_guard.hpp"
 #include "shell/shell.hpp"
 
 namespace orvanta::shell::internal {
@@ -53,6 +54,15 @@ struct WindowEntry {
     // they wait here, in the order they were sent.
     bool page_loaded = false;
     std::deque<HeldEvent> held{};
+    // Where the program put the window, physical; held through every show
+    // once both are known (placement.cpp).
+    std::optional<std::pair<int, int>> wanted_position{};
+    std::optional<std::pair<int, int>> wanted_size{};
+    PlacementGuard placement{};
+    guint placement_check = 0;  // the pending look at where the window is
+    bool placement_watched = false;
+    // The program hid the window and has not shown it since.
+    bool hidden_by_program = false;
 };
 
 struct ShellState {
@@ -101,5 +111,16 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer);
 
 // windows.cpp: moving a window with the pointer, asked for by its page.
 Status start_dragging(const std::string& label);
+
+// windows.cpp: showing and focusing a window at its own page's request. A
+// page shows its window once its content is drawn, which may be after the
+// program hid the window again: that later hide stands.
+Status show_for_page(const std::string& label);
+Status focus_for_page(const std::string& label);
+
+// placement.cpp: a window that was given a place is put there again before
+// each show and watched after it until the window manager holds it there.
+void place_before_show(const std::string& label, WindowEntry& entry);
+void stop_placing(WindowEntry& entry);
 
 }  // namespace orvanta::shell::internal

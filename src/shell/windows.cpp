@@ -61,8 +61,11 @@ void apply_hints(WindowEntry& e) {
 // a window manager may drop states while a window is withdrawn (openbox never
 // reports the sticky state, so GTK forgets it): a window that comes back
 // gets what it was asked for again before it is mapped.
-void show_with_hints(WindowEntry& e) {
-    if (!gtk_widget_get_visible(e.window)) apply_hints(e);
+void show_with_hints(const std::string& label, WindowEntry& e) {
+    if (!gtk_widget_get_visible(e.window)) {
+        apply_hints(e);
+        place_before_show(label, e);
+    }
     gtk_widget_show(e.window);
 }
 
@@ -246,22 +249,26 @@ bool window_exists(const std::string& label) {
 }
 
 Status show(const std::string& label) {
-    return with_window<Unit>(label, [](WindowEntry& e) -> Status {
-        show_with_hints(e);
+    return with_window<Unit>(label, [&label](WindowEntry& e) -> Status {
+        e.hidden_by_program = false;
+        show_with_hints(label, e);
         return ok_status();
     });
 }
 
 Status hide(const std::string& label) {
     return with_window<Unit>(label, [](WindowEntry& e) -> Status {
+        e.hidden_by_program = true;
+        stop_placing(e);
         gtk_widget_hide(e.window);
         return ok_status();
     });
 }
 
 Status focus(const std::string& label) {
-    return with_window<Unit>(label, [](WindowEntry& e) -> Status {
-        show_with_hints(e);
+    return with_window<Unit>(label, [&label](WindowEntry& e) -> Status {
+        e.hidden_by_program = false;
+        show_with_hints(label, e);
         // Activation takes the focus from a full-screen window, which a
         // window manager stacks above every kept-above one while it has it;
         // the raise serves those that refuse the activation.
@@ -271,6 +278,24 @@ Status focus(const std::string& label) {
         return ok_status();
     });
 }
+
+namespace internal {
+
+Status show_for_page(const std::string& label) {
+    WindowEntry* e = find(label);
+    if (!e) return window_error(label);
+    if (e->hidden_by_program) return ok_status();
+    return show(label);
+}
+
+Status focus_for_page(const std::string& label) {
+    WindowEntry* e = find(label);
+    if (!e) return window_error(label);
+    if (e->hidden_by_program) return ok_status();
+    return focus(label);
+}
+
+}  // namespace internal
 
 Result<bool> is_visible(const std::string& label) {
     return with_window<bool>(label, [](WindowEntry& e) -> Result<bool> { return gtk_widget_get_visible(e.window) != 0; });
@@ -334,6 +359,7 @@ Status set_position(const std::string& label, int x, int y) {
             }
             return ok_status();
         }
+        e.wanted_position = {x, y};
         int scale = std::max(1, gtk_widget_get_scale_factor(e.window));
         gtk_window_move(GTK_WINDOW(e.window), x / scale, y / scale);
         return ok_status();
@@ -343,6 +369,7 @@ Status set_position(const std::string& label, int x, int y) {
 Status set_size(const std::string& label, int width, int height) {
     return with_window<Unit>(label, [width, height](WindowEntry& e) -> Status {
         if (e.layer) return ok_status();  // anchored to every edge
+        e.wanted_size = {width, height};
         int scale = std::max(1, gtk_widget_get_scale_factor(e.window));
         if (gtk_window_get_resizable(GTK_WINDOW(e.window))) {
             gtk_window_resize(GTK_WINDOW(e.window), width / scale, height / scale);

@@ -163,3 +163,23 @@ export async function stackingOrder(env) {
   const r = await sh('xprop', ['-root', '_NET_CLIENT_LIST_STACKING'], { env });
   return (r.stdout.match(/0x[0-9a-f]+/gi) ?? []).map((id) => Number.parseInt(id, 16));
 }
+
+// The root window's children, topmost first, as numbers. A window manager
+// reparents a client into a frame of its own, so a client is compared by
+// its top-level ancestor (topLevelOf).
+export async function rootChildren(env) {
+  const r = await sh('xwininfo', ['-root', '-children'], { env });
+  return [...r.stdout.matchAll(/^\s+(0x[0-9a-f]+)\s/gim)].map((m) => Number.parseInt(m[1], 16));
+}
+
+export async function topLevelOf(id, env) {
+  let window = Number(id);
+  for (let depth = 0; depth < 10; depth++) {
+    const r = await sh('xwininfo', ['-id', String(window), '-tree'], { env });
+    const root = Number.parseInt((r.stdout.match(/Root window id: (0x[0-9a-f]+)/i) ?? [])[1], 16);
+    const parent = Number.parseInt((r.stdout.match(/Parent window id: (0x[0-9a-f]+)/i) ?? [])[1], 16);
+    if (!parent || parent === root) return window;
+    window = parent;
+  }
+  return window;
+}

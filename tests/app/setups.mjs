@@ -27,18 +27,37 @@ export const SETUPS = {
   'acceleration-off': { description: 'Xvfb, no window manager, accelerated compositing off', env: ACCELERATION_OFF },
   openbox: {
     description: 'openbox with xcompmgr and an xterm, default renderer',
-    windowManager: true,
-    compositor: true,
+    windowManager: 'openbox',
+    compositor: 'xcompmgr',
     otherWindow: true,
   },
   'openbox-dmabuf-off': {
     description: 'openbox with xcompmgr and an xterm, DMA-BUF renderer off',
-    windowManager: true,
-    compositor: true,
+    windowManager: 'openbox',
+    compositor: 'xcompmgr',
     otherWindow: true,
     env: DMABUF_OFF,
   },
-  'openbox-plain': { description: 'openbox without a compositing manager', windowManager: true },
+  'openbox-plain': { description: 'openbox without a compositing manager', windowManager: 'openbox' },
+  // A tiling manager: the xterm is tiled over the whole screen, the overlay
+  // floats above it. i3 maps a window again shifted by where its frame was.
+  i3: {
+    description: 'i3 with picom (xrender) and an xterm, default renderer',
+    windowManager: 'i3',
+    compositor: 'picom',
+    otherWindow: true,
+  },
+  // weston's own X window manager, which places every new window itself
+  // and keeps no workspaces. weston runs on its x11 back-end inside the
+  // set-up's Xvfb, which gives its seat a keyboard and a pointer; the
+  // programs are clients of its XWayland, on a Wayland session with no
+  // screenshot service for them.
+  weston: {
+    description: "weston 10's XWayland (x11 back-end in Xvfb) with an xterm",
+    weston: true,
+    otherWindow: true,
+    workspaces: false,
+  },
   // A wlroots session: headless sway with XWayland, both WAYLAND_DISPLAY
   // and DISPLAY set, as a Wayland desktop starts its programs.
   sway: { description: 'headless sway with XWayland', wayland: true, screen: { width: 1280, height: 720 } },
@@ -150,8 +169,11 @@ export class Desktop {
     const base = { ...process.env, HOME: this.home, XDG_CONFIG_HOME: join(this.home, '.config') };
     if (this.setup.wayland) return this.startWayland(base);
 
+    // weston's window leaves a margin of the Xvfb free: its seat follows
+    // the pointer only once the pointer has come in from outside.
+    const margin = this.setup.weston ? 64 : 0;
     const x = this.setup.monitors ? this.dummyServer() : new Helper('Xvfb', 'Xvfb', [
-      '-displayfd', '3', '-screen', '0', `${this.screen.width}x${this.screen.height}x24`,
+      '-displayfd', '3', '-screen', '0', `${this.screen.width + margin}x${this.screen.height + margin}x24`,
       '+extension', 'RANDR', '+extension', 'Composite', '-nolisten', 'tcp', '-noreset',
     ], base, ['ignore', 'ignore', 'pipe', 'pipe']);
     this.helpers.push(x);
@@ -167,21 +189,63 @@ export class Desktop {
     this.helpers.push(bus);
     this.env.DBUS_SESSION_BUS_ADDRESS = await readLine(bus.child.stdout, 'session bus address');
 
+    if (this.setup.weston) await this.startWeston(base);
     const env = { ...base, ...this.env };
-    if (this.setup.windowManager) {
-      this.helpers.push(new Helper('openbox', 'openbox', ['--sm-disable'], env));
-      await waitFor('openbox managing the screen', async () =>
+    const manager = this.setup.windowManager;
+    if (manager) {
+      const args = manager === 'i3' ? ['-c', this.i3Config()] : ['--sm-disable'];
+      this.helpers.push(new Helper(manager, manager, args, env));
+      await waitFor(`${manager} managing the screen`, async () =>
         /_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id/.test((await sh('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout));
     }
-    if (this.setup.compositor) {
-      this.helpers.push(new Helper('xcompmgr', 'xcompmgr', [], env));
-      await waitFor('xcompmgr owning the compositing selection', async () => (await compositorRunning(env)));
+    const compositor = this.setup.compositor;
+    if (compositor) {
+      this.helpers.push(new Helper(compositor, compositor, compositor === 'picom' ? ['--backend', 'xrender'] : [], env));
+      await waitFor(`${compositor} owning the compositing selection`, async () => (await compositorRunning(compositor, env)));
     }
     if (this.setup.otherWindow) {
       this.helpers.push(new Helper('xterm', 'xterm', ['-geometry', '80x24+200+150', '-title', 'Other window', '-e', 'sleep', '100000'], env));
       await waitFor('the other window', async () => (await sh('xdotool', ['search', '--onlyvisible', '--name', '^Other window$'], { env })).stdout.trim());
     }
     for (const [key, value] of Object.entries(this.setup.env ?? {})) this.env[key] = value;
+  }
+
+  // Two lines, as a user's first configuration; no bar, so the screen is
+  // the monitor's whole rectangle.
+  i3Config() {
+    const config = join(this.home, 'i3.conf');
+    writeFileSync(config, '# i3 config file (v4)\nfont pango:monospace 8\n');
+    return config;
+  }
+
+  // weston on the Xvfb just started; DISPLAY becomes its XWayland's, and
+  // the Xvfb stays reachable as `outerDisplay` (weston's output and seat).
+  async startWeston(base) {
+    const runtime = join(this.home, 'runtime');
+    mkdirSync(runtime, { mode: 0o700 });
+    const socket = `wayland-orvanta-${this.name}`;
+    const log = join(this.home, 'weston.log');
+    const { width, height } = this.screen;
+    this.helpers.push(new Helper('weston', 'weston', [
+      '--backend=x11-backend.so', `--width=${width}`, `--height=${height}`, '--use-pixman', '--xwayland',
+      '--no-config', '--idle-time=0', `--socket=${socket}`, `--log=${log}`,
+    ], { ...base, DISPLAY: this.env.DISPLAY, XDG_RUNTIME_DIR: runtime }));
+    const number = await waitFor('weston\'s XWayland display', () => {
+      try {
+        return (readFileSync(log, 'utf8').match(/xserver listening on display :(\d+)/) ?? [])[1];
+      } catch {
+        return null;
+      }
+    });
+    this.outerDisplay = this.env.DISPLAY;
+    this.env.DISPLAY = `:${number}`;
+    this.env.WAYLAND_DISPLAY = join(runtime, socket);
+    this.env.XDG_SESSION_TYPE = 'wayland';
+    this.env.XDG_RUNTIME_DIR = runtime;
+    await waitFor('XWayland answering', async () => (await sh('xdpyinfo', [], { env: { ...base, ...this.env } })).code === 0);
+    const outer = { ...base, DISPLAY: this.outerDisplay };
+    await sh('xdotool', ['mousemove', '--sync', String(width + 32), String(height + 32)], { env: outer });
+    await sh('xdotool', ['mousemove', '--sync', String(width / 2), String(height / 2)], { env: outer });
   }
 
   dummyServer() {
@@ -334,8 +398,8 @@ async function buildTools(home) {
   return { devices, watcher };
 }
 
-// xcompmgr names the window that owns the compositing selection, and takes
-// the selection right after naming it.
-async function compositorRunning(env) {
-  return (await sh('xdotool', ['search', '--name', '^xcompmgr$'], { env })).stdout.trim() !== '';
+// xcompmgr and picom name the window that owns the compositing selection,
+// and take the selection right after naming it.
+async function compositorRunning(name, env) {
+  return (await sh('xdotool', ['search', '--name', `^${name}$`], { env })).stdout.trim() !== '';
 }

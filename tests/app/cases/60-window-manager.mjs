@@ -42,11 +42,14 @@ globalThis.appTest('under a window manager the overlay stays on top and on every
   let fullscreen;
   try {
     const id = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
-    const g = await ctx.waitFor('the overlay covering the screen', async () => {
-      const geometry = await ctx.windowGeometry(id);
-      return geometry.mapped && geometry.width === ctx.screen.width && geometry.height === ctx.screen.height ? geometry : null;
+    // A window manager may map it elsewhere first; it is then moved back.
+    await ctx.waitFor('the overlay covering the screen', async () => {
+      const g = await ctx.windowGeometry(id);
+      return g.mapped && g.x === 0 && g.y === 0 && g.width === ctx.screen.width && g.height === ctx.screen.height;
+    }).catch(async (error) => {
+      error.message += ` (overlay ${JSON.stringify(await ctx.windowGeometry(id))})`;
+      throw error;
     });
-    if (g.x !== 0 || g.y !== 0) throw new Error(`overlay at ${g.x},${g.y}`);
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
     await topmost(ctx, id, 'at start');
     await onAllWorkspaces(ctx, id, 'at start');
@@ -113,4 +116,8 @@ globalThis.appTest('under a window manager the overlay stays on top and on every
     if (fullscreen) await fullscreen.stop();
     await app.stop();
   }
+// Only a stacking manager with workspaces: i3 takes another window out of
+// full screen once the overlay has the focus, so no full-screen window
+// covers it again, and weston keeps neither workspaces nor a stacking list
+// (62-placement holds the overlay on both).
 }, { setups: ['openbox'] });

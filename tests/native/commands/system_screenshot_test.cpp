@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "commands/command_fixture.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/fakes.hpp"
 #include "settings/settings.hpp"
@@ -21,6 +22,7 @@ namespace orvanta::commands {
 namespace {
 
 using nlohmann::json;
+using orvanta::testing::StderrCapture;
 using settings::testing::read_text;
 using settings::testing::TempFolder;
 using settings::testing::write_text;
@@ -180,9 +182,11 @@ TEST_F(ScreenshotCommandTest, TakeFailedCaptureAnswersTheErrorShowsAgainAndLeave
         app.screenshots.save_failure.reset();
         (failure == std::string("capture") ? app.screenshots.capture_failure : app.screenshots.save_failure) =
             "Could not capture screen";
+        StderrCapture err;
         const auto log = call("take_screenshot");
         app.executor.advance(milliseconds(100));
         EXPECT_TRUE(log->resolved_with(R"({"error":"Could not capture screen","success":false})")) << failure;
+        EXPECT_EQ(err.text(), "[Orvanta] take_screenshot failed: Could not capture screen\n") << failure;
         EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main", "show_after_screenshot>main"}))
             << failure;
         EXPECT_EQ(read_text(app.state.settings_path), before);
@@ -191,10 +195,12 @@ TEST_F(ScreenshotCommandTest, TakeFailedCaptureAnswersTheErrorShowsAgainAndLeave
 
 TEST_F(ScreenshotCommandTest, TakeWhoseHideFailsRejectsWithoutCaptureShowOrTimer) {
     app.events.failing_labels["main"] = "the overlay is gone";
+    StderrCapture err;
     const auto log = call("take_screenshot");
     app.executor.run_all();
     EXPECT_TRUE(log->rejected());
     EXPECT_EQ(log->text(), "the overlay is gone");
+    EXPECT_EQ(err.text(), "[Orvanta] take_screenshot failed: the overlay is gone\n");
     EXPECT_TRUE(app.executor.timers.empty());
     app.executor.advance(milliseconds(2000));
     EXPECT_EQ(sent_events(), (std::vector<std::string>{"hide_for_screenshot>main"}));

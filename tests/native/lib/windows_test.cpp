@@ -43,12 +43,42 @@ public:
         task();
     }
     void log_error(const std::string& line) override { errors.push_back(line); }
+    // As the main loop: inside a task, window operations run at once, and
+    // another thread's request waits until the task is done.
+    void on_main(std::function<void()> task) override {
+        bool outermost = !in_task_;
+        in_task_ = true;
+        task();
+        if (!outermost) return;
+        in_task_ = false;
+        while (!waiting_.empty()) {
+            auto next = std::move(waiting_.front());
+            waiting_.erase(waiting_.begin());
+            next();
+        }
+    }
+    // Another thread's request that arrives while the named operation is
+    // carried out; runs once.
+    std::map<std::string, std::function<void()>> arriving;
 
 private:
+    void arrive(const std::string& key) {
+        auto it = arriving.find(key);
+        if (it == arriving.end()) return;
+        auto request = std::move(it->second);
+        arriving.erase(it);
+        if (in_task_) waiting_.push_back(std::move(request));
+        else request();
+    }
+
+    bool in_task_ = false;
+    std::vector<std::function<void()>> waiting_;
+
     template <class F>
     Status op(const char* name, const std::string& label, F&& effect) {
         std::string key = std::string(name) + ":" + label;
         calls.push_back(key);
+        arrive(key);
         if (failing.count(key)) return make_error(std::string(name) + " refused");
         effect();
         return ok_status();
@@ -165,6 +195,42 @@ TEST(SettingsWindow, FailuresAreLoggedInOneLine) {
             if (call.rfind("emit:", 0) != 0) calls.push_back(call);
         EXPECT_EQ(calls, c.calls);
     }
+}
+
+// The show/hide key pressed while the settings window opens: whichever
+// operation of the opening it falls in, the two sequences do not mix, and
+// the toggle that comes second decides: only the overlay is left.
+TEST(SettingsWindow, AToggleDuringTheOpeningLeavesOnlyTheOverlay) {
+    for (bool exists : {false, true}) {
+        for (const char* during : {"focus:settings", "show:settings"}) {
+            if (!exists && std::string(during) == "show:settings") continue;
+            FakeHost host;
+            host.windows = {kMainLabel};
+            host.visible[kMainLabel] = true;
+            if (exists) host.windows.insert(kSettingsLabel);
+            AppState state;
+            host.arriving[during] = [&] { (void)toggle_main_window(host, &state); };
+            show_settings_window(host, &state, "appearance");
+            EXPECT_TRUE(host.visible[kMainLabel]) << during << " exists " << exists;
+            EXPECT_FALSE(host.visible[kSettingsLabel]) << during << " exists " << exists;
+            EXPECT_TRUE(state.main_window_visible.get()) << during << " exists " << exists;
+        }
+    }
+}
+
+// And the other way round: an opening asked for between a toggle's hide of
+// the settings window and its show of the overlay comes after the toggle.
+TEST(SettingsWindow, AnOpeningDuringAToggleComesAfterIt) {
+    FakeHost host;
+    host.windows = {kMainLabel, kSettingsLabel};
+    host.visible[kSettingsLabel] = true;
+    AppState state;
+    state.main_window_visible.set(false);
+    host.arriving["hide:settings"] = [&] { show_settings_window(host, &state, "about"); };
+    ASSERT_TRUE(toggle_main_window(host, &state).ok());
+    EXPECT_TRUE(host.visible[kSettingsLabel]);
+    EXPECT_FALSE(host.visible[kMainLabel]);
+    EXPECT_FALSE(state.main_window_visible.get());
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// Placement: a window given a position and size is held there through every show.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "shell/placement_guard.hpp"
+#include "shell/shell_internal.hpp"
+
+namespace orvanta::shell::internal {
+namespace {
+
+// How long the window manager must leave the window alone before it is
+// looked at: a manager moves a newly mapped window in a few steps.
+constexpr guint kQuietMs = 150;
+
+int scale_of(GtkWidget* window) { return std::max(1, gtk_widget_get_scale_factor(window)); }
+
+std::optional<ScreenRect> wanted_rect(const WindowEntry& e) {
+    if (!e.wanted_position || !e.wanted_size) return std::nullopt;
+    return ScreenRect{e.wanted_position->first, e.wanted_position->second, e.wanted_size->first, e.wanted_size->second};
+}
+
+// The index of the monitor whose whole rectangle is `rect`, or -1.
+int monitor_covered_by(GtkWidget* window, const ScreenRect& rect) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle g;
+        gdk_monitor_get_geometry(monitor, &g);
+        int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+        if (ScreenRect{g.x * scale, g.y * scale, g.width * scale, g.height * scale} == rect) return i;
+    }
+    return -1;
+}
+
+std::optional<ScreenRect> where_now(GtkWidget* window) {
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    if (!gdk_window || !gtk_widget_get_mapped(window)) return std::nullopt;
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdk_window, &x, &y);
+    int scale = scale_of(window);
+    return ScreenRect{x * scale, y * scale, gdk_window_get_width(gdk_window) * scale,
+                      gdk_window_get_height(gdk_window) * scale};
+}
+
+void ask_place(GtkWidget* window, const ScreenRect& rect) {
+    int scale = scale_of(window);
+    gtk_window_move(GTK_WINDOW(window), rect.x / scale, rect.y / scale);
+    gtk_window_resize(GTK_WINDOW(window), rect.width / scale, rect.height / scale);
+    // GTK sends no size it has asked for once already; the manager may
+    // have given another since.
+    if (GdkWindow* gdk_window = gtk_widget_get_window(window); gdk_window && gtk_widget_get_mapped(window))
+        gdk_window_move_resize(gdk_window, rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale);
+}
+
+void ask_full_screen(GtkWidget* window, const ScreenRect& rect) {
+    int monitor = monitor_covered_by(window, rect);
+    if (monitor < 0) return;
+    gtk_window_fullscreen_on_monitor(GTK_WINDOW(window), gtk_widget_get_screen(window), monitor);
+}
+
+void look_later(const std::string& label, WindowEntry& e);
+
+gboolean on_quiet(gpointer data) {
+    auto* label = static_cast<std::string*>(data);
+    WindowEntry* e = state ? find(*label) : nullptr;
+    if (!e) return G_SOURCE_REMOVE;
+    e->placement_check = 0;
+    std::optional<ScreenRect> now = where_now(e->window);
+    std::optional<ScreenRect> wanted = wanted_rect(*e);
+    if (!now || !wanted) return G_SOURCE_REMOVE;
+    switch (e->placement.observe(*now)) {
+    case PlacementAsk::nothing:
+        return G_SOURCE_REMOVE;
+    case PlacementAsk::place:
+        ask_place(e->window, *wanted);
+        break;
+    case PlacementAsk::full_screen:
+        ask_full_screen(e->window, *wanted);
+        break;
+    }
+    // Looked at again even when the manager answers nothing at all.
+    look_later(*label, *e);
+    return G_SOURCE_REMOVE;
+}
+
+void look_later(const std::string& label, WindowEntry& e) {
+    if (e.placement_check) g_source_remove(e.placement_check);
+    e.placement_check = g_timeout_add_full(G_PRIORITY_DEFAULT, kQuietMs, on_quiet, new std::string(label),
+                                           [](gpointer p) { delete static_cast<std::string*>(p); });
+}
+
+gboolean on_moved(GtkWidget*, GdkEvent*, gpointer data) {
+    const auto* label = static_cast<const std::string*>(data);
+    WindowEntry* e = state ? find(*label) : nullptr;
+    if (e && e->placement.active()) look_later(*label, *e);
+    return FALSE;
+}
+
+void watch(const std::string& label, WindowEntry& e) {
+    if (e.placement_watched) return;
+    e.placement_watched = true;
+    for (const char* signal : {"map-event", "configure-event"}) {
+        g_signal_connect_data(e.window, signal, G_CALLBACK(on_moved), new std::string(label),
+                              [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
+    }
+}
+
+}  // namespace
+
+void place_before_show(const std::string& label, WindowEntry& e) {
+    if (e.layer) return;
+    std::optional<ScreenRect> wanted = wanted_rect(e);
+    if (!wanted) return;
+    e.placement.begin(*wanted, monitor_covered_by(e.window, *wanted) >= 0);
+    // GTK maps a window again where the manager last had it, frame and all,
+    // which drifts by the frame on every show.
+    if (e.placement.asked_full_screen()) ask_full_screen(e.window, *wanted);
+    else ask_place(e.window, *wanted);
+    watch(label, e);
+}
+
+void stop_placing(WindowEntry& e) {
+    e.placement.end();
+    if (e.placement_check) g_source_remove(e.placement_check);
+    e.placement_check = 0;
+}
+
+}  // namespace orvanta::shell::internal

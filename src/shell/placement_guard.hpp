@@ -1,0 +1,53 @@
+// Holding a window on the rectangle it was given through every show: what
+// to ask of the window manager, decided from where it put the window.
+#pragma once
+
+namespace orvanta::shell {
+
+// In physical pixels; the window's own area, without a frame.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ScreenRect&) const = default;
+};
+
+enum class PlacementAsk {
+    nothing,      // it holds, an answer is still due, or asking more is no use
+    place,        // ask for the wanted position and size again
+    full_screen,  // ask for full screen on the monitor that is the wanted rectangle
+};
+
+// Window managers differ after a map: one takes the asked rectangle, one
+// shifts it by its frame or by where the window was last (and more on each
+// show), one only takes a move sent once the window is mapped, one never
+// places an ordinary window where it is asked. So the window is looked at
+// once the manager has settled it, and asked again a few times; a window
+// that is to cover a monitor then asks for full screen there, which every
+// manager honours. Asking stops after that: the manager is not fought.
+class PlacementGuard {
+public:
+    static constexpr int kPlaceTries = 3;
+
+    // The window is being shown to hold `wanted`; `covers_monitor` when that
+    // is exactly one monitor's rectangle.
+    void begin(ScreenRect wanted, bool covers_monitor);
+    // The window was hidden: nothing is asked until the next show.
+    void end() { active_ = false; }
+    // Where the window is now, once the manager has been quiet for a while.
+    PlacementAsk observe(ScreenRect now);
+
+    bool active() const { return active_; }
+    bool asked_full_screen() const { return full_screen_; }
+
+private:
+    ScreenRect wanted_;
+    bool covers_monitor_ = false;
+    bool active_ = false;
+    bool full_screen_ = false;
+    int tries_ = 0;
+};
+
+}  // namespace orvanta::shell
