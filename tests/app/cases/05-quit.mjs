@@ -63,6 +63,10 @@ globalThis.appTest('the tray Quit entry ends the program with exit code 0', asyn
     const layout = await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
     const id = layout.match(/\((\d+), \{[^}]*'label': <'Quit'>/)?.[1];
     if (!id) throw new Error(`no tray entry "Quit" in ${layout}`);
-    await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0');
+    // The program may be gone before its menu answers the click: that is
+    // the click working, not failing.
+    await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0').catch((error) => {
+      if (!/NoReply|ServiceUnknown/.test(error.message)) throw error;
+    });
   });
 }, { setups: ['sway'] });
