@@ -8,7 +8,8 @@
 //   node bench/webview/run.mjs BUILD_DIR
 // ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
 // which parts run ("ratios,load,pace"), ORVANTA_BENCH_PACE_ROUNDS the rounds of
-// the paced moves (5), ORVANTA_BENCH_BINARY another program to
+// the paced moves (5), ORVANTA_BENCH_PACE_ONLY a regular expression that picks
+// the paced rows by their text (the floor always runs), ORVANTA_BENCH_BINARY another program to
 // measure in Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
 // Orvanta wrote on standard output during the drawing load (the page's
 // console lines among it). The drawing load also reports where the CPU time
@@ -30,6 +31,7 @@ const STROKES = Number(process.env.ORVANTA_BENCH_STROKES ?? 1500);
 const RATE = 135;
 const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load,pace').split(',');
 const PACE_ROUNDS = Number(process.env.ORVANTA_BENCH_PACE_ROUNDS ?? 5);
+const PACE_ONLY = new RegExp(process.env.ORVANTA_BENCH_PACE_ONLY ?? '');
 const REST_MS = 6000;
 const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5, pace: 1.1 };
 const WARM_OPENINGS = 3;
@@ -275,11 +277,11 @@ function xServerPid() {
   return null;
 }
 
-function cpuSpent(before, after) {
+function cpuSpent(before, after, least = 0.05) {
   const spent = [];
   for (const [key, seconds] of after) {
     const d = seconds - (before.get(key) ?? 0);
-    if (d >= 0.05) spent.push([key, d]);
+    if (d >= least) spent.push([key, d]);
   }
   return spent.sort((a, b) => b[1] - a[1]);
 }
@@ -345,8 +347,8 @@ const PACE_VARIANTS = [
   { what: "the engine's floor (its default painting)", name: 'floor' },
 ];
 const PACE_MOVES = 150;
+const PACE_ROWS = [0.35, 0.5, 0.65];
 
-const cpuSeconds = (root) => [...threadTimes(root).values()].reduce((a, b) => a + b, 0);
 
 // Three paced strokes across the middle of the screen, away from the
 // toolbar's place at the top left.
@@ -366,16 +368,17 @@ async function pacedRun(variant, screen) {
       await xdotool(['mousemove', x, Math.floor(screen.height / 2), 'key', 'ctrl+b']);
       await sleep(1500);
     }
-    const before = cpuSeconds(run.child.pid);
+    const before = threadTimes(run.child.pid);
     const ink = [];
-    for (const part of [0.35, 0.5, 0.65]) {
+    for (const part of PACE_ROWS) {
       const r = await runProbe(['pace', PACE_MOVES, x, Math.floor(screen.height * part)]);
       ink.push(...r.inkMs);
       await sleep(300);
     }
-    const cpu = cpuSeconds(run.child.pid) - before;
+    const threads = cpuSpent(before, threadTimes(run.child.pid), 0);
+    const cpu = threads.reduce((a, [, seconds]) => a + seconds, 0);
     const shown = ink.filter((v) => v >= 0);
-    return { cpuPerMove: (cpu * 1000) / ink.length, ink: median(shown), missed: ink.length - shown.length };
+    return { cpuPerMove: (cpu * 1000) / ink.length, ink: median(shown), missed: ink.length - shown.length, threads };
   } finally {
     await run.stop();
     rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
@@ -384,22 +387,31 @@ async function pacedRun(variant, screen) {
 
 async function paced(screen) {
   const stop = await startCompositor();
-  const runs = PACE_VARIANTS.map(() => []);
+  const variants = PACE_VARIANTS.filter((v) => v.name === 'floor' || PACE_ONLY.test(v.what));
+  const runs = variants.map(() => []);
   try {
     // The variants take turns, so load from elsewhere on the machine weighs on all alike.
     for (let round = 0; round < PACE_ROUNDS; round++) {
-      for (const [i, variant] of PACE_VARIANTS.entries()) runs[i].push(await pacedRun(variant, screen));
+      for (const [i, variant] of variants.entries()) runs[i].push(await pacedRun(variant, screen));
     }
   } finally {
     await stop();
   }
-  return PACE_VARIANTS.map((variant, i) => ({
+  // Per thread, the median run's CPU time per move.
+  const perMove = (seconds) => (seconds * 1000) / (PACE_MOVES * PACE_ROWS.length);
+  const threadsOf = (r) =>
+    r.threads
+      .filter(([, s]) => perMove(s) >= 1)
+      .map(([key, s]) => `${key} ${perMove(s).toFixed(1)}`)
+      .join(', ');
+  return variants.map((variant, i) => ({
     what: variant.what,
     cpu: median(runs[i].map((r) => r.cpuPerMove)),
     ink: median(runs[i].map((r) => r.ink)),
     cpus: runs[i].map((r) => r.cpuPerMove),
     inks: runs[i].map((r) => r.ink),
     missed: runs[i].reduce((a, r) => a + r.missed, 0),
+    threads: threadsOf([...runs[i]].sort((a, b) => a.cpuPerMove - b.cpuPerMove)[runs[i].length >> 1]),
   }));
 }
 
@@ -443,7 +455,7 @@ if (PARTS.includes('load') && STROKES > 0) {
 if (PARTS.includes('pace')) {
   const rows = await paced(screen);
   const floor = rows[rows.length - 1];
-  console.log(`single pen moves at a human pace under xcompmgr: ${PACE_MOVES * 3} moves a run, medians of ${PACE_ROUNDS} runs`);
+  console.log(`single pen moves at a human pace under xcompmgr: ${PACE_MOVES * PACE_ROWS.length} moves a run, medians of ${PACE_ROUNDS} runs`);
   console.log(`${'what is shown'.padEnd(58)} CPU/move (ms)  ratio   ink (ms)  ratio`);
   for (const row of rows) {
     const c = row.cpu / floor.cpu;
@@ -453,8 +465,9 @@ if (PARTS.includes('pace')) {
   for (const row of rows) {
     const runsText = row.cpus.map((c, i) => `${c.toFixed(1)}/${row.inks[i].toFixed(1)}`).join(' ');
     console.log(`  ${row.what}: CPU/ink per run ${runsText}${row.missed ? `; ${row.missed} moves without ink in 500 ms` : ''}`);
+    console.log(`    CPU ms per move by thread (median run): ${row.threads}`);
   }
-  const shown = rows[0];
+  const shown = rows[0]; // as it starts, unless ORVANTA_BENCH_PACE_ONLY left it out
   const paceMet = shown.cpu <= GOALS.pace * floor.cpu && shown.ink <= GOALS.pace * floor.ink;
   met &&= paceMet;
   console.log(`as it starts against the floor: goal CPU and ink <= ${GOALS.pace} x the floor's ${paceMet ? 'met' : 'NOT met'}`);
