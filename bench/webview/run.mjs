@@ -9,7 +9,9 @@
 // ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
 // which parts run ("ratios,load,pace"), ORVANTA_BENCH_PACE_ROUNDS the rounds of
 // the paced moves (5), ORVANTA_BENCH_PACE_ONLY a regular expression that picks
-// the paced rows by their text (the floor always runs), ORVANTA_BENCH_BINARY another program to
+// the paced rows by their text (the floor always runs), ORVANTA_BENCH_BASELINE an
+// earlier build of Orvanta whose paced rows run in the same rounds (before and
+// after a change, in the same conditions), ORVANTA_BENCH_BINARY another program to
 // measure in Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
 // Orvanta wrote on standard output during the drawing load (the page's
 // console lines among it). The drawing load also reports where the CPU time
@@ -26,6 +28,7 @@ const programs = {
   blank: { binary: join(build, 'bench/webview/blank_view'), ready: 'blank: first page loaded' },
   floor: { binary: join(build, 'bench/webview/floor_view'), ready: 'floor: page loaded' },
 };
+if (process.env.ORVANTA_BENCH_BASELINE) programs.baseline = { ...programs.orvanta, binary: process.env.ORVANTA_BENCH_BASELINE };
 const probe = join(build, 'bench/webview/screen_probe');
 const STROKES = Number(process.env.ORVANTA_BENCH_STROKES ?? 1500);
 const RATE = 135;
@@ -387,7 +390,9 @@ async function pacedRun(variant, screen) {
 
 async function paced(screen) {
   const stop = await startCompositor();
-  const variants = PACE_VARIANTS.filter((v) => v.name === 'floor' || PACE_ONLY.test(v.what));
+  const chosen = PACE_VARIANTS.filter((v) => v.name !== 'floor' && PACE_ONLY.test(v.what));
+  const baseline = programs.baseline ? chosen.map((v) => ({ ...v, name: 'baseline', what: `${v.what}, baseline` })) : [];
+  const variants = [...chosen, ...baseline, ...PACE_VARIANTS.filter((v) => v.name === 'floor')];
   const runs = variants.map(() => []);
   try {
     // The variants take turns, so load from elsewhere on the machine weighs on all alike.
@@ -456,11 +461,12 @@ if (PARTS.includes('pace')) {
   const rows = await paced(screen);
   const floor = rows[rows.length - 1];
   console.log(`single pen moves at a human pace under xcompmgr: ${PACE_MOVES * PACE_ROWS.length} moves a run, medians of ${PACE_ROUNDS} runs`);
-  console.log(`${'what is shown'.padEnd(58)} CPU/move (ms)  ratio   ink (ms)  ratio`);
+  const width = Math.max(...rows.map((r) => r.what.length)) + 2;
+  console.log(`${'what is shown'.padEnd(width)} CPU/move (ms)  ratio   ink (ms)  ratio`);
   for (const row of rows) {
     const c = row.cpu / floor.cpu;
     const k = row.ink / floor.ink;
-    console.log(`${row.what.padEnd(58)} ${fmt(row.cpu, 1)}      ${c.toFixed(2)}    ${fmt(row.ink, 1)}   ${k.toFixed(2)}`);
+    console.log(`${row.what.padEnd(width)} ${fmt(row.cpu, 1)}      ${c.toFixed(2)}    ${fmt(row.ink, 1)}   ${k.toFixed(2)}`);
   }
   for (const row of rows) {
     const runsText = row.cpus.map((c, i) => `${c.toFixed(1)}/${row.inks[i].toFixed(1)}`).join(' ');
