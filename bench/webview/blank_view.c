@@ -8,18 +8,13 @@
 #include <string.h>
 #include <webkit2/webkit2.h>
 
+#include "one_page.h"
+
 static const char kPage[] =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>blank</title>"
     "<style>body{margin:0;font:16px sans-serif;background:#202020;color:#f0f0f0}"
     "main{margin:40px}</style></head>"
     "<body><main><h1>Blank page</h1><p>One small page from a custom scheme.</p></main></body></html>";
-
-static void on_request(WebKitURISchemeRequest *request, gpointer data) {
-    (void)data;
-    GInputStream *stream = g_memory_input_stream_new_from_data(kPage, (gssize)strlen(kPage), NULL);
-    webkit_uri_scheme_request_finish(request, stream, (gint64)strlen(kPage), "text/html");
-    g_object_unref(stream);
-}
 
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
     (void)view;
@@ -55,11 +50,8 @@ static gboolean on_key(GtkWidget *widget, GdkEventKey *event, gpointer data) {
 
 int main(int argc, char **argv) {
     gtk_init(&argc, &argv);
-    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "blank", on_request, NULL, NULL);
-    GdkRectangle area = {0, 0, 1280, 720};
-    GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-    if (!monitor) monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    if (monitor) gdk_monitor_get_geometry(monitor, &area);
+    serve_one_page("blank", kPage);
+    GdkRectangle area = screen_area();
     static GtkWidget *second = NULL;
     GtkWidget *first = open_window("first", area.width, area.height, FALSE);
     g_signal_connect(first, "key-press-event", G_CALLBACK(on_key), &second);

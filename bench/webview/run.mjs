@@ -1,11 +1,17 @@
 #!/usr/bin/env node
 // Orvanta against a blank web view, side by side under one X server: memory
 // at rest, start-up, the settings window's first opening, and how long the
-// screen takes to settle after a long burst of drawing. Run inside a virtual
-// X server and a session bus (scripts/bench does that):
+// screen takes to settle after a long burst of drawing; and Orvanta against
+// the engine's floor page for single pen moves at a human pace, under a
+// compositor: CPU per move and time until the move's ink shows. Run inside a
+// virtual X server and a session bus (scripts/bench does that):
 //   node bench/webview/run.mjs BUILD_DIR
 // ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
-// which parts run ("ratios,load"), ORVANTA_BENCH_BINARY another program to
+// which parts run ("ratios,load,pace"), ORVANTA_BENCH_PACE_ROUNDS the rounds of
+// the paced moves (5), ORVANTA_BENCH_PACE_ONLY a regular expression that picks
+// the paced rows by their text (the floor always runs), ORVANTA_BENCH_BASELINE an
+// earlier build of Orvanta whose paced rows run in the same rounds (before and
+// after a change, in the same conditions), ORVANTA_BENCH_BINARY another program to
 // measure in Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
 // Orvanta wrote on standard output during the drawing load (the page's
 // console lines among it). The drawing load also reports where the CPU time
@@ -20,13 +26,17 @@ const build = resolve(process.argv[2] ?? 'build-bench');
 const programs = {
   orvanta: { binary: process.env.ORVANTA_BENCH_BINARY ?? join(build, 'orvanta'), ready: '[Morlith]: Main page settings' },
   blank: { binary: join(build, 'bench/webview/blank_view'), ready: 'blank: first page loaded' },
+  floor: { binary: join(build, 'bench/webview/floor_view'), ready: 'floor: page loaded' },
 };
+if (process.env.ORVANTA_BENCH_BASELINE) programs.baseline = { ...programs.orvanta, binary: process.env.ORVANTA_BENCH_BASELINE };
 const probe = join(build, 'bench/webview/screen_probe');
 const STROKES = Number(process.env.ORVANTA_BENCH_STROKES ?? 1500);
 const RATE = 135;
-const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load').split(',');
+const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load,pace').split(',');
+const PACE_ROUNDS = Number(process.env.ORVANTA_BENCH_PACE_ROUNDS ?? 5);
+const PACE_ONLY = new RegExp(process.env.ORVANTA_BENCH_PACE_ONLY ?? '');
 const REST_MS = 6000;
-const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5 };
+const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5, pace: 1.1 };
 const WARM_OPENINGS = 3;
 const OPEN_ROUNDS = 3;
 // "Within a few frames" of the last input event, at 60 frames a second.
@@ -270,11 +280,11 @@ function xServerPid() {
   return null;
 }
 
-function cpuSpent(before, after) {
+function cpuSpent(before, after, least = 0.05) {
   const spent = [];
   for (const [key, seconds] of after) {
     const d = seconds - (before.get(key) ?? 0);
-    if (d >= 0.05) spent.push([key, d]);
+    if (d >= least) spent.push([key, d]);
   }
   return spent.sort((a, b) => b[1] - a[1]);
 }
@@ -300,6 +310,114 @@ async function drawingLoad(screen) {
     if (process.env.ORVANTA_BENCH_LOG) writeFileSync(process.env.ORVANTA_BENCH_LOG, run.stdout);
     rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
+}
+
+// Only a compositor shows a transparent window as it is.
+async function startCompositor() {
+  const child = spawn('xcompmgr', [], { stdio: 'ignore', detached: true });
+  const end = Date.now() + 10000;
+  for (;;) {
+    const named = await new Promise((done) => {
+      const s = spawn('xdotool', ['search', '--name', '^xcompmgr$'], { stdio: ['ignore', 'pipe', 'ignore'] });
+      let out = '';
+      s.stdout.on('data', (d) => (out += d));
+      s.on('exit', () => done(out.trim() !== ''));
+    });
+    if (named) break;
+    if (Date.now() > end) throw new Error('xcompmgr did not start');
+    await sleep(50);
+  }
+  await sleep(200);
+  return async () => {
+    try {
+      process.kill(-child.pid, 'SIGTERM');
+    } catch {
+      // Gone already.
+    }
+    await sleep(300);
+  };
+}
+
+const xdotool = (args) =>
+  new Promise((done) => spawn('xdotool', args.map(String), { stdio: 'ignore' }).on('exit', done));
+
+// What each paced run shows; the floor is the same page in every round.
+const PACE_VARIANTS = [
+  { what: 'Orvanta, as it starts (toolbar and drawing border shown)', name: 'orvanta' },
+  { what: 'Orvanta, toolbar hidden (Ctrl+B)', name: 'orvanta', hideToolbar: true },
+  { what: 'Orvanta, drawing border off', name: 'orvanta', settings: { show_drawing_border: false } },
+  { what: 'Orvanta, toolbar hidden and border off', name: 'orvanta', hideToolbar: true, settings: { show_drawing_border: false } },
+  { what: "the engine's floor (its default painting)", name: 'floor' },
+];
+const PACE_MOVES = 150;
+const PACE_ROWS = [0.35, 0.5, 0.65];
+
+
+// Three paced strokes across the middle of the screen, away from the
+// toolbar's place at the top left.
+async function pacedRun(variant, screen) {
+  const home = newHome();
+  if (variant.settings) {
+    const folder = join(home, '.config', 'br.kelbrin.orvanta');
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'settings.json'), JSON.stringify(variant.settings));
+  }
+  const run = new Running(variant.name, home);
+  try {
+    await run.waitReady();
+    await sleep(2000);
+    const x = Math.floor(screen.width / 2 - (PACE_MOVES * 4) / 2);
+    if (variant.hideToolbar) {
+      await xdotool(['mousemove', x, Math.floor(screen.height / 2), 'key', 'ctrl+b']);
+      await sleep(1500);
+    }
+    const before = threadTimes(run.child.pid);
+    const ink = [];
+    for (const part of PACE_ROWS) {
+      const r = await runProbe(['pace', PACE_MOVES, x, Math.floor(screen.height * part)]);
+      ink.push(...r.inkMs);
+      await sleep(300);
+    }
+    const threads = cpuSpent(before, threadTimes(run.child.pid), 0);
+    const cpu = threads.reduce((a, [, seconds]) => a + seconds, 0);
+    const shown = ink.filter((v) => v >= 0);
+    return { cpuPerMove: (cpu * 1000) / ink.length, ink: median(shown), missed: ink.length - shown.length, threads };
+  } finally {
+    await run.stop();
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+}
+
+async function paced(screen) {
+  const stop = await startCompositor();
+  const chosen = PACE_VARIANTS.filter((v) => v.name !== 'floor' && PACE_ONLY.test(v.what));
+  const baseline = programs.baseline ? chosen.map((v) => ({ ...v, name: 'baseline', what: `${v.what}, baseline` })) : [];
+  const variants = [...chosen, ...baseline, ...PACE_VARIANTS.filter((v) => v.name === 'floor')];
+  const runs = variants.map(() => []);
+  try {
+    // The variants take turns, so load from elsewhere on the machine weighs on all alike.
+    for (let round = 0; round < PACE_ROUNDS; round++) {
+      for (const [i, variant] of variants.entries()) runs[i].push(await pacedRun(variant, screen));
+    }
+  } finally {
+    await stop();
+  }
+  // Per thread, the median run's CPU time per move.
+  const perMove = (seconds) => (seconds * 1000) / (PACE_MOVES * PACE_ROWS.length);
+  const threadsOf = (r) =>
+    r.threads
+      .filter(([, s]) => perMove(s) >= 1)
+      .map(([key, s]) => `${key} ${perMove(s).toFixed(1)}`)
+      .join(', ');
+  return variants.map((variant, i) => ({
+    what: variant.what,
+    cpu: median(runs[i].map((r) => r.cpuPerMove)),
+    ink: median(runs[i].map((r) => r.ink)),
+    cpus: runs[i].map((r) => r.cpuPerMove),
+    inks: runs[i].map((r) => r.ink),
+    missed: runs[i].reduce((a, r) => a + r.missed, 0),
+    threads: threadsOf([...runs[i]].sort((a, b) => a.cpuPerMove - b.cpuPerMove)[runs[i].length >> 1]),
+  }));
 }
 
 const fmt = (v, digits = 0) => v.toFixed(digits).padStart(7);
@@ -338,5 +456,26 @@ if (PARTS.includes('load') && STROKES > 0) {
       `goal <= ${LOAD_GOAL_FRAMES} frames ${loadMet ? 'met' : 'NOT met'}`,
   );
   console.log(`  CPU seconds during the strokes: ${load.cpu.map(([key, s]) => `${key} ${s.toFixed(1)}`).join(', ')}`);
+}
+if (PARTS.includes('pace')) {
+  const rows = await paced(screen);
+  const floor = rows[rows.length - 1];
+  console.log(`single pen moves at a human pace under xcompmgr: ${PACE_MOVES * PACE_ROWS.length} moves a run, medians of ${PACE_ROUNDS} runs`);
+  const width = Math.max(...rows.map((r) => r.what.length)) + 2;
+  console.log(`${'what is shown'.padEnd(width)} CPU/move (ms)  ratio   ink (ms)  ratio`);
+  for (const row of rows) {
+    const c = row.cpu / floor.cpu;
+    const k = row.ink / floor.ink;
+    console.log(`${row.what.padEnd(width)} ${fmt(row.cpu, 1)}      ${c.toFixed(2)}    ${fmt(row.ink, 1)}   ${k.toFixed(2)}`);
+  }
+  for (const row of rows) {
+    const runsText = row.cpus.map((c, i) => `${c.toFixed(1)}/${row.inks[i].toFixed(1)}`).join(' ');
+    console.log(`  ${row.what}: CPU/ink per run ${runsText}${row.missed ? `; ${row.missed} moves without ink in 500 ms` : ''}`);
+    console.log(`    CPU ms per move by thread (median run): ${row.threads}`);
+  }
+  const shown = rows[0]; // as it starts, unless ORVANTA_BENCH_PACE_ONLY left it out
+  const paceMet = shown.cpu <= GOALS.pace * floor.cpu && shown.ink <= GOALS.pace * floor.ink;
+  met &&= paceMet;
+  console.log(`as it starts against the floor: goal CPU and ink <= ${GOALS.pace} x the floor's ${paceMet ? 'met' : 'NOT met'}`);
 }
 console.log(`goals: ${met ? 'all met' : 'NOT all met'}`);

@@ -10,6 +10,12 @@
  *       rectangle at RATE input events a second, then watches the whole
  *       screen until it settles. Prints how long the input took and how long
  *       after its last event the screen showed its final picture.
+ *   screen_probe pace COUNT X Y
+ *       Presses at (X, Y) and moves the pointer COUNT times 4 px to the
+ *       right, at a human pace: each move 16 ms after the one before, or
+ *       later when that one's ink has not shown yet. Prints, per move, how
+ *       long after it the screen around its segment first changed (-1: not
+ *       within the limit), then releases.
  *
  * Output is one line of JSON on standard output. Every wait has a limit. */
 #define _GNU_SOURCE
@@ -240,6 +246,65 @@ static int strokes(char **argv) {
     return r.settled ? 0 : 1;
 }
 
+/* ---- single moves at a human pace ---- */
+
+#define PACE_STEP 4
+#define PACE_INTERVAL_MS 16.0
+#define PACE_LIMIT_MS 500.0
+/* Around a segment: wide enough for the pen's outline, and clear of the
+ * tool cursor, which sits 15 px right of and above the pointer. */
+#define PACE_MARGIN 6
+
+static int pace(char **argv) {
+    int count = atoi(argv[0]);
+    int x = atoi(argv[1]), y = atoi(argv[2]);
+    if (count <= 0 || x < PACE_MARGIN || y < PACE_MARGIN ||
+        x + count * PACE_STEP + PACE_MARGIN >= screen->width_in_pixels || y + PACE_MARGIN >= screen->height_in_pixels) {
+        fprintf(stderr, "screen_probe: pace COUNT X Y, inside the screen\n");
+        return 2;
+    }
+    struct grabber g;
+    if (grabber_open(&g, 0, 0, PACE_STEP + 2 * PACE_MARGIN, 2 * PACE_MARGIN) != 0) {
+        fprintf(stderr, "screen_probe: no shared-memory images\n");
+        return 2;
+    }
+    double *ink = calloc((size_t)count, sizeof *ink);
+    pointer_to(x, y);
+    fake(XCB_BUTTON_PRESS, 1, 0, 0);
+    sync_server();
+    /* The press's dot shows and the stroke begins before the first move. */
+    sleep_until(now_ms() + 150.0);
+    double next = now_ms();
+    for (int i = 0; i < count; i++) {
+        int from = x + i * PACE_STEP;
+        g.x = from - PACE_MARGIN;
+        g.y = y - PACE_MARGIN;
+        sleep_until(next);
+        uint64_t before = grab_hash(&g);
+        pointer_to(from + PACE_STEP, y);
+        xcb_flush(conn);
+        double sent = now_ms();
+        next = sent + PACE_INTERVAL_MS;
+        ink[i] = -1;
+        while (now_ms() - sent < PACE_LIMIT_MS) {
+            uint64_t h = grab_hash(&g);
+            if (h != before) {
+                ink[i] = now_ms() - sent;
+                break;
+            }
+            sleep_until(now_ms() + 0.25);
+        }
+        if (now_ms() > next) next = now_ms();
+    }
+    fake(XCB_BUTTON_RELEASE, 1, 0, 0);
+    sync_server();
+    printf("{\"moves\":%d,\"inkMs\":[", count);
+    for (int i = 0; i < count; i++) printf("%s%.2f", i ? "," : "", ink[i]);
+    printf("]}\n");
+    free(ink);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     int which = 0;
     conn = xcb_connect(NULL, &which);
@@ -253,6 +318,7 @@ int main(int argc, char **argv) {
     screen = it.data;
     if (argc == 7 && strcmp(argv[1], "key-watch") == 0) return key_watch(argv + 2);
     if (argc == 8 && strcmp(argv[1], "strokes") == 0) return strokes(argv + 2);
-    fprintf(stderr, "usage: screen_probe key-watch KEYS X Y W H | strokes COUNT RATE X Y W H\n");
+    if (argc == 5 && strcmp(argv[1], "pace") == 0) return pace(argv + 2);
+    fprintf(stderr, "usage: screen_probe key-watch KEYS X Y W H | strokes COUNT RATE X Y W H | pace COUNT X Y\n");
     return 2;
 }

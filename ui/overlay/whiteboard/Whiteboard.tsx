@@ -29,9 +29,20 @@ export function Whiteboard({ style, backgroundColor, patternColor, patternStyle 
   return <div id="whiteboard" style={whiteboardStyle(patternStyle, backgroundColor, patternColor)} />;
 }
 
-/** The green frame along the window's edge while drawing is on. */
+const EDGES = ['top', 'left', 'right', 'bottom'] as const;
+
+/** The green frame along the window's edge while drawing is on, in four
+ *  bands along the edges (whiteboard.css tells why). */
 export function DrawingBorder() {
-  return <div id="zone_borders" />;
+  return (
+    <div id="zone_borders">
+      {EDGES.map((edge) => (
+        <div key={edge} className={`zone_borders__edge zone_borders__edge--${edge}`}>
+          <div className="zone_borders__frame" />
+        </div>
+      ))}
+    </div>
+  );
 }
 
 export default Whiteboard;
