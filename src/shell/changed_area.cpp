@@ -1,3 +1,4 @@
+// Where two frames differ: the changed rows, grouped into bands of boxes.
 #include "shell/changed_area.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The overlay as a layer surface, through gtk-layer-shell loaded at run time.
 #include "shell/layer_shell.hpp"
 
 #include <dlfcn.h>

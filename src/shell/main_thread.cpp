@@ -1,3 +1,4 @@
+// Work from other threads carried out on the main loop, the caller waiting for it.
 #include "shell/main_thread.hpp"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// What to ask of the window manager next, from where it put a window.
 #include "shell/placement_guard.hpp"
 
 namespace orvanta::shell {

@@ -1,3 +1,4 @@
+// Change-only repaint: each new frame of a view drawn off screen, only what differs painted.
 #include "shell/redraw_changes.hpp"
 
 #include <sys/mman.h>

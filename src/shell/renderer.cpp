@@ -1,3 +1,4 @@
+// WebKit's painting and compositing switches, settled from the environment at start.
 #include "shell/renderer.hpp"
 
 #include <glob.h>

@@ -1,3 +1,4 @@
+// The worker pool and its timer thread for long commands and the start-up task.
 #include "shell/runtime.hpp"
 
 #include <algorithm>
