@@ -207,8 +207,13 @@ export class CanvasPainter {
     let settled = Math.max(figures.length - 1, 0);
     for (const id of [selection?.id, drawingId]) {
       if (id === undefined || id === null) continue;
-      const index = figures.findIndex((f) => f.id === id);
-      if (index >= 0) settled = Math.min(settled, index);
+      // Looked for from the top, where they nearly always lie: a frame of a
+      // stroke must not walk a long drawing.
+      for (let index = figures.length - 1; index >= 0; index--) {
+        if (figures[index].id !== id) continue;
+        settled = Math.min(settled, index);
+        break;
+      }
     }
 
     let changed: Box | null = null;
