@@ -8,6 +8,15 @@ import { join } from 'node:path';
 const CAMERA = { x: 1023, y: 28 };
 const LINE = /^\[Orvanta\] take_screenshot failed: .+$/m;
 
+// What the output shows, not what X reports, says the overlay has its final
+// place: the drawing border at the left edge and the toolbar's camera.
+async function onOutput(ctx, seat) {
+  const mean = async (w, h, x, y) => Number.parseFloat((await ctx.sh('import',
+    ['-window', 'root', '-crop', `${w}x${h}+${x}+${y}`, '-format', '%[fx:mean]', 'info:'], seat)).stdout);
+  await ctx.waitFor('the overlay\'s picture over the whole output', async () =>
+    (await mean(1, 40, 1, 430)) > 0.6 && (await mean(20, 20, CAMERA.x - 10, CAMERA.y - 10)) > 0.15, { timeout: 20000 });
+}
+
 globalThis.appTest('a screenshot no capture path answers saves nothing and says why on standard error', async (ctx) => {
   const app = new ctx.Program(ctx.binary, {
     prepare: (home) => {
@@ -25,7 +34,12 @@ globalThis.appTest('a screenshot no capture path answers saves nothing and says 
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
     // On weston, through its seat: its XWayland takes no pointer of its own.
     const outer = ctx.desktop.outerDisplay;
-    await ctx.sh('xdotool', ['mousemove', '--sync', CAMERA.x, CAMERA.y, 'click', '1'], outer ? { env: { DISPLAY: outer } } : {});
+    const seat = outer ? { env: { DISPLAY: outer } } : {};
+    await onOutput(ctx, seat);
+    // weston picks the window under the pointer when the pointer moves, not
+    // when a window moves under it: come onto the button from beside it.
+    await ctx.sh('xdotool', ['mousemove', '--sync', CAMERA.x, CAMERA.y + 80], seat);
+    await ctx.sh('xdotool', ['mousemove', '--sync', CAMERA.x, CAMERA.y, 'click', '1'], seat);
     await ctx.waitFor('the failure on standard error', () => LINE.test(app.stderr), { timeout: 30000 });
     const lines = app.stderr.split('\n').filter((l) => l.startsWith('[Orvanta] take_screenshot failed'));
     if (lines.length !== 1) throw new Error(`${lines.length} failure lines`);
