@@ -34,8 +34,10 @@ constexpr guint32 kAlreadyOwner = 4;
 constexpr guint32 kExists = 3;
 
 // Any caller on the session bus may call us. What a command line and its
-// folder need is far below these; more is refused before it is unpacked,
-// so a flood of strings never becomes a flood of allocations here.
+// folder need is far below these; more is refused before we copy it out.
+// GDBus has already read and parsed the whole message by then (the bus and
+// the library bound its size, not we), so these limits bound only what we
+// keep and hand to the windows.
 constexpr gsize kMostHandOverBytes = gsize{1} << 20;
 constexpr gsize kMostHandOverArguments = 4096;
 
