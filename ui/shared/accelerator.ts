@@ -22,8 +22,8 @@ export const KEY_DISPLAY_NAMES: Readonly<Record<ModifierToken, string>> = Object
   shift: 'Shift',
 });
 
-// Shortcuts are recorded, and recognised, by key position: the event's code,
-// not the character the keyboard layout puts there.
+// Shortcuts are recorded by key position: the event's code, not the
+// character the keyboard layout puts there.
 const NAMED_CODES: Readonly<Record<string, string>> = Object.freeze({
   Space: 'Space',
   Minus: '-',

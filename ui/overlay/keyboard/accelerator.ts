@@ -1,8 +1,8 @@
 // Accelerator texts of the settings ("Control+Shift+B") against key events.
 // Modifiers must match exactly, so Control+B is not Control+Shift+B. The main
-// key is compared by position, as the settings page records it, so a binding
-// made on one layout keeps working on another and Shift+1 is "1", not "!".
-import { keyFromCode } from '../../shared/accelerator';
+// key is the character the layout gives, not the key's position: the default
+// Ctrl+, has to open the settings where the comma sits elsewhere (AZERTY),
+// and Ctrl+B is the key labelled B on a Dvorak keyboard too.
 
 export interface ParsedAccelerator {
   wantMeta: boolean;
@@ -35,12 +35,11 @@ export function parseAccelerator(text: string | null | undefined): ParsedAcceler
   };
 }
 
-// Keys the recorder has no position token for (the comma of the settings
-// binding, the numeric keypad) are compared by the character they give.
+// Ctrl+Space may arrive with a key other than a blank (an input method's),
+// so the space bar is known by its position as well.
 function keyName(event: AcceleratorEvent): string {
   if (event.key === ' ' || event.code === 'Space') return 'SPACE';
-  const positional = event.code ? keyFromCode(event.code) : null;
-  return (positional ?? event.key ?? '').toUpperCase();
+  return (event.key ?? '').toUpperCase();
 }
 
 export function matchAccelerator(event: AcceleratorEvent, text: string | null | undefined): boolean {

@@ -150,17 +150,6 @@ describe('bindings', () => {
     expect(matchAccelerator({ ...base, shiftKey: !base.shiftKey }, text)).toBe(false);
   });
 
-  it.each<[string, Record<string, unknown>, boolean]>([
-    ['Alt+Q', { key: 'a', code: 'KeyQ', altKey: true }, true],
-    ['Alt+A', { key: 'a', code: 'KeyQ', altKey: true }, false],
-    ['Control+Shift+1', { key: '!', code: 'Digit1', ctrlKey: true, shiftKey: true }, true],
-    ['Control+1', { key: '1', code: 'Numpad1', ctrlKey: true }, true],
-    ['Control+,', { key: ',', code: 'Comma', ctrlKey: true }, true],
-  ])('%s is matched by key position where the position has a name (%o: %s)', (text, event, matches) => {
-    const base = { key: '', metaKey: false, ctrlKey: false, altKey: false, shiftKey: false, ...event };
-    expect(matchAccelerator(base, text)).toBe(matches);
-  });
-
   it('parses nothing from an empty or removed binding', () => {
     expect(parseAccelerator('')).toBeNull();
     expect(parseAccelerator('[NULL]')).toBeNull();
