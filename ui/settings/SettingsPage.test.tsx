@@ -346,11 +346,11 @@ describe('shortcuts tab', () => {
     expect(screen.getAllByText(/./, { selector: '.toolbar-item .settings-item-title' }).map((e) => e.textContent)).toEqual([
       'Rainbow', 'Cyan', 'Red', 'Green', 'Yellow', 'Purple', 'White',
     ]);
-    // As the toolbar reads it: the one legacy width entry there is off, so is the slider.
+    // One legacy width entry off leaves the slider's row on; the click turns the slider off.
     fireEvent.click(screen.getByRole('button', { name: 'Strokes' }));
-    expect(rowOf('Strokes').className).toBe('settings-item toolbar-item disabled');
+    expect(rowOf('Strokes').className).toBe('settings-item toolbar-item');
     fireEvent.click(within(rowOf('Strokes')).getByRole('switch'));
-    expect(commands()).toEqual([['setToolbarItem', 'stroke_slider', { enabled: true }]]);
+    expect(commands()).toEqual([['setToolbarItem', 'stroke_slider', { enabled: false }]]);
   });
 
   it('offers the stroke widths within the bounds and sends the choice as a number', async () => {

@@ -6,6 +6,7 @@ import { CircleX } from 'lucide-react';
 import type { Translate } from '../../i18n';
 import { NO_SHORTCUT } from '../../shared/accelerator';
 import { PALETTE } from '../../shared/palette';
+import { LEGACY_STROKE_KEYS, STROKE_ITEM_KEY } from '../../shared/toolbarItems';
 import { SelectBar, SettingsItem, SettingsSection, SettingsTitle, Toggle } from '../controls';
 import {
   SHORTCUT_KEYS,
@@ -158,8 +159,25 @@ interface ToolbarItemRowProps {
 
 const acceptAny = async () => true;
 
+const isOff = (entry: unknown): boolean =>
+  typeof entry === 'object' && entry !== null && (entry as { enabled?: unknown }).enabled === false;
+
+/**
+ * The row's switch. Settings from before the width slider carry one entry per
+ * width; here the slider counts as off only when all four of them are, where
+ * the toolbar already hides it when every one present is off. A click writes
+ * the slider's own entry either way.
+ */
+export function isItemRowEnabled(items: ToolbarItems, key: string): boolean {
+  const has = (k: string) => Object.prototype.hasOwnProperty.call(items, k);
+  if (key === STROKE_ITEM_KEY && !has(STROKE_ITEM_KEY) && LEGACY_STROKE_KEYS.some(has)) {
+    return !LEGACY_STROKE_KEYS.every((k) => has(k) && isOff(items[k]));
+  }
+  return isToolbarItemEnabled(items, key);
+}
+
 export function ToolbarItemRow({ row, items, labels, enabledTitle, disabledTitle, onShortcut, onToggle }: ToolbarItemRowProps) {
-  const enabled = isToolbarItemEnabled(items, row.key);
+  const enabled = isItemRowEnabled(items, row.key);
   return (
     <SettingsItem
       title={row.title}
