@@ -11,8 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -54,6 +53,25 @@ std::string errno_text(int error) { return std::strerror(error); }
 // Sending twice is worse than keeping a record one start longer only when
 // the service said nothing; any answer but "busy" means we are done.
 bool answered_for_good(long status) { return status != 429 && status < 500; }
+
+// The file's bytes when it can be a record; nothing for anything larger,
+// which is judged by its first kMostCrashRecordBytes + 1 bytes alone.
+std::optional<std::string> read_capped(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text(kMostCrashRecordBytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (size > kMostCrashRecordBytes) return std::nullopt;
+    text.resize(size);
+    return text;
+}
 
 }  // namespace
 
@@ -146,10 +164,8 @@ PendingSendSummary send_pending_crash_records(const std::filesystem::path& folde
     }
 
     for (const auto& path : records) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        const auto record = parse_crash_record(text.str());
+        const auto text = read_capped(path);
+        const auto record = text ? parse_crash_record(*text) : Result<CrashRecord>(make_error("not a crash record"));
         if (!record) {
             std::filesystem::remove(path, error);
             ++summary.dropped;

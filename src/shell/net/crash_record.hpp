@@ -11,6 +11,7 @@
 //   release <release>
 //   end
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,11 @@ namespace orvanta::net {
 
 inline constexpr std::string_view kCrashRecordMagic = "orvanta crash record 1";
 inline constexpr std::string_view kCrashRecordSuffix = ".record";
+
+// The handler writes well under this (the release line it may write is
+// capped at 511 bytes); a larger file is not one of ours and is dropped
+// without being read.
+inline constexpr std::size_t kMostCrashRecordBytes = 4096;
 
 struct CrashRecord {
     int signal = 0;
@@ -56,7 +62,9 @@ struct PendingSendSummary {
     int kept = 0;      // no answer or a busy service; kept for the next start
 };
 
-// Sends every record in `folder` and removes the ones that are done. Only
+// Sends every record in `folder` and removes the ones that are done; one
+// that cannot be a record (larger than kMostCrashRecordBytes, damaged,
+// unreadable) is removed as dropped. Only
 // one process at a time does this (a lock file in the folder); a second one
 // returns at once with nothing done.
 PendingSendSummary send_pending_crash_records(const std::filesystem::path& folder, const Dsn& dsn,

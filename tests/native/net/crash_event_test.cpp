@@ -150,6 +150,40 @@ TEST_F(PendingRecords, SentAndDamagedRecordsGoAwayUnansweredOnesStay) {
     }
 }
 
+// Bytes this process has read through read() and its kin so far.
+long long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+TEST_F(PendingRecords, AFileLargerThanARecordIsDroppedWithoutBeingReadWhole) {
+    // Sparse, so the test itself costs no disk; read whole it would cost
+    // the sender 64 MiB.
+    const auto huge = folder / "crash-3-3.record";
+    std::ofstream(huge) << "orvanta crash record 1\nsignal 11\n";
+    std::filesystem::resize_file(huge, 64u << 20);
+    // One right at the cap is still a record.
+    const std::string head = "orvanta crash record 1\nsignal 7\ncode 0\ntime 5\nrelease ";
+    write("crash-4-4.record", head + std::string(kMostCrashRecordBytes - head.size() - 5, 'r') + "\nend\n");
+
+    const long long before = bytes_read_so_far();
+    int sent = 0;
+    const auto summary = send_pending_crash_records(folder, test_dsn(), kRelease, [&](const EnvelopeRequest&) {
+        ++sent;
+        return Result<long>(200L);
+    });
+    EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(summary.sent, 1);
+    EXPECT_EQ(summary.dropped, 1);
+    EXPECT_FALSE(exists("crash-3-3.record"));
+}
+
 TEST(PrivateFolder, IsCreatedClosedAndRefusedWhenNotOurs) {
     const auto base = std::filesystem::path(::testing::TempDir()) / ("private-" + new_event_id());
     const auto folder = base / "orvanta" / "crash";
