@@ -31,21 +31,25 @@ SettingsLocation locate_settings(const EnvLookup& env, const std::optional<std::
 }
 
 bool copy_legacy_settings(const SettingsLocation& location) {
+    namespace io = settings::detail;
     std::error_code ec;
     // Metadata readable means the file is there: the legacy file is not looked at.
     if (fs::exists(location.settings_path, ec) || fs::is_symlink(location.settings_path, ec)) return false;
     fs::path legacy = location.config_dir.parent_path() / (std::string(kAppIdentifier) + kLegacySuffix) /
                       "settings.json";
-    if (!fs::exists(legacy, ec)) return false;
+    // Beside a fallback folder lies the shared temporary folder, where
+    // anyone may leave a "legacy" file for us: only our own is taken.
+    auto old = io::read_own_file(legacy, settings::kMaxSettingsFileBytes);
+    if (!old || !old->has_value()) return false;
     if (location.is_fallback) {
         if (!settings::ensure_private_dir(location.config_dir).ok()) return false;
     } else {
         fs::create_directories(location.config_dir, ec);
         if (ec) return false;
-        // Our old settings do not go into a folder someone else controls.
-        if (!settings::detail::check_settings_folder(location.config_dir)) return false;
     }
-    return fs::copy_file(legacy, location.settings_path, fs::copy_options::none, ec) && !ec;
+    // Our old settings do not go into a folder someone else controls.
+    const auto rule = location.is_fallback ? io::FolderRule::private_fallback : io::FolderRule::configuration;
+    return io::create_file(location.settings_path, (*old)->text, (*old)->mode, rule).ok();
 }
 
 }  // namespace orvanta

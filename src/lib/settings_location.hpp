@@ -25,8 +25,10 @@ struct SettingsLocation {
 SettingsLocation locate_settings(const EnvLookup& env, const std::optional<std::string>& home);
 
 // When settings.json is missing and the legacy folder holds one, copies it
-// in (creating the folder); not into a folder that another user owns or
-// every user may write to. Every failure is ignored. Returns whether it copied.
+// in (creating the folder): only from a folder and a file that are ours and
+// that no other user may write to, and not into a folder that another user
+// owns or every user may write to. Every failure is ignored. Returns
+// whether it copied.
 bool copy_legacy_settings(const SettingsLocation& location);
 
 }  // namespace orvanta

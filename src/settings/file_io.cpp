@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +32,14 @@ namespace {
 class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~Fd() { reset(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -47,6 +58,15 @@ private:
     int fd_;
 };
 
+std::function<void(RacePoint)>& race_hook() {
+    static std::function<void(RacePoint)> hook;
+    return hook;
+}
+
+void race_point(RacePoint point) {
+    if (auto& hook = race_hook()) hook(point);
+}
+
 Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -57,19 +77,6 @@ Status write_all(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return ok_status();
-}
-
-// Follows a chain of symbolic links to the path that is finally written. A
-// loop or a chain too long is left to the open below, which reports ELOOP.
-fs::path resolve_links(fs::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) return path;
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec) return path;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
 }
 
 std::atomic<unsigned> temp_counter{0};
@@ -95,65 +102,40 @@ std::optional<long> temp_name_pid(std::string_view name, std::string_view target
     return std::stol(std::string(middle.substr(0, dot)));
 }
 
-// A descriptor, or the errno of the failure.
+// A descriptor and the name it has in its folder, or the errno of the failure.
 struct TempFile {
-    fs::path path;
+    std::string name;
     int fd = -1;
     int error_number = 0;
 };
 
-TempFile create_temp_beside(const fs::path& target) {
-    fs::path dir = target.parent_path();
-    const std::string name = target.filename().string();
+TempFile create_temp_in(int dir, const std::string& target_name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temp = dir / temp_name(name, static_cast<long>(::getpid()), temp_counter++);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) return {temp, fd, 0};
+        std::string name = temp_name(target_name, static_cast<long>(::getpid()), temp_counter++);
+        int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) return {std::move(name), fd, 0};
         if (errno != EEXIST) return {{}, -1, errno};
     }
     return {{}, -1, EEXIST};
 }
 
-// Without a temporary file a crash mid-write can tear the file; that is the
-// price of a folder we may not write in, and still better than no save.
-Status write_in_place(const fs::path& target, std::string_view bytes) {
-    Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) return make_error(os_error_text(errno));
-    if (auto st = write_all(fd.get(), bytes); !st) return st;
-    if (::fsync(fd.get()) != 0) return make_error(os_error_text(errno));
-    if (fd.close_checked() != 0) return make_error(os_error_text(errno));
-    return ok_status();
-}
-
-void sync_directory(const fs::path& dir) {
-    Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void sync_directory(int dir) {
+    Fd fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 
-}  // namespace
-
-namespace {
+// ---- folders ----------------------------------------------------------------
 
 struct Refusal {
     std::string text;
-    bool only_shared = false;  // ours, but every user may write to it
 };
 
-std::optional<Refusal> refusal_of(const fs::path& given) {
-    const fs::path dir = given.empty() ? fs::path(".") : given;
-    // Followed: a folder the user linked elsewhere is judged by where it leads.
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // Missing, or not to be opened at all: the operation itself says why.
-    if (!fd.valid()) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
-    // Root could replace anything of ours anyway; an administrator's folder
-    // is trusted as our own.
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return Refusal{fmt::format("Refusing the settings folder {}: it belongs to another user", dir.string())};
-    if ((st.st_mode & S_IWOTH) != 0)
-        return Refusal{fmt::format("Refusing the settings folder {}: every user may write to it", dir.string()), true};
-    return std::nullopt;
+Refusal foreign_refusal(const std::string& shown) {
+    return {fmt::format("Refusing the settings folder {}: it belongs to another user", shown)};
+}
+
+Refusal shared_refusal(const std::string& shown) {
+    return {fmt::format("Refusing the settings folder {}: every user may write to it", shown)};
 }
 
 Status refuse(Refusal refusal) {
@@ -165,130 +147,347 @@ Status refuse(Refusal refusal) {
     return make_error(std::move(refusal.text));
 }
 
-bool entry_is_ours(const fs::path& path) {
+// A folder held open for the *at calls, judged on that descriptor.
+struct Folder {
+    Fd fd;
+    std::string shown;    // as named in messages
+    bool shared = false;  // every user may write to it
+};
+
+// A folder, or why there is none: a refusal, or the errno of the open.
+struct Opened {
+    std::optional<Folder> folder;
+    std::optional<Refusal> refusal;
+    int error_number = 0;
+};
+
+Opened open_folder(int at, const fs::path& given, FolderRule rule, std::string shown) {
+    const fs::path dir = given.empty() ? fs::path(".") : given;
+    const bool real_folder_only = rule == FolderRule::private_fallback;
+    Opened out;
+    // O_PATH needs no right to list the folder: one of another user that we
+    // may only pass through (mode 0711) is judged like any other, rather than
+    // slipping past a check that could not open it.
+    Fd fd(::openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (real_folder_only ? O_NOFOLLOW : 0)));
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+    if (!fd.valid()) {
+        out.error_number = errno;
+        if (real_folder_only && ::fstatat(at, dir.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            out.refusal = Refusal{fmt::format("Refusing the settings folder {}: it is a symbolic link", shown)};
+        return out;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        out.error_number = errno;
+        return out;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        out.refusal = Refusal{fmt::format("Refusing the settings folder {}: it is a symbolic link", shown)};
+        return out;
+    }
+    // Root could replace anything of ours anyway; an administrator's folder
+    // is trusted as our own where the rule allows it.
+    const bool root_trusted = rule == FolderRule::configuration;
+    if (st.st_uid != ::geteuid() && !(root_trusted && st.st_uid == 0)) {
+        out.refusal = foreign_refusal(shown);
+        return out;
+    }
+    out.folder = Folder{std::move(fd), std::move(shown), (st.st_mode & S_IWOTH) != 0};
+    return out;
 }
 
-}  // namespace
-
-Status check_settings_folder(const fs::path& dir) {
-    if (auto refusal = refusal_of(dir)) return refuse(std::move(*refusal));
-    return ok_status();
+Opened open_parent(const fs::path& path, FolderRule rule) {
+    const fs::path dir = path.parent_path();
+    return open_folder(AT_FDCWD, dir, rule, dir.empty() ? std::string(".") : dir.string());
 }
 
-Result<std::string> read_settings_file(const fs::path& path, std::size_t max_bytes) {
-    // Our own folder opened to everyone still holds our own file, which the
-    // next write puts in a folder fit for it (the private fallback is
-    // tightened then); a file someone else put there is not read.
-    if (auto refusal = refusal_of(path.parent_path()); refusal && (!refusal->only_shared || !entry_is_ours(path)))
-        return make_error(refuse(std::move(*refusal)).error());
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return make_error(os_error_text(errno));
+// The last entry of a link chain: the folder that holds it and its name in
+// there, never a link itself.
+struct Place {
+    Folder folder;
+    std::string name;
+    bool exists = false;
+};
+
+// A place, or why there is none: a refusal, or the errno of a look-up.
+struct Found {
+    std::optional<Place> place;
+    std::optional<Refusal> refusal;
+    int error_number = 0;
+};
+
+// Follows `name` in `folder` link by link, each through the descriptor of
+// the folder it sits in, so that every folder on the way is opened once and
+// judged; a chain too long ends with ELOOP, as the kernel's would.
+Found follow_links(Folder folder, std::string name) {
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) return {Place{std::move(folder), std::move(name), false}, {}, 0};
+            return {{}, {}, errno};
+        }
+        if (!S_ISLNK(st.st_mode)) return {Place{std::move(folder), std::move(name), true}, {}, 0};
+        // A link in a folder every user may write to is as much theirs as
+        // ours, and could be changed under us between reading and using it.
+        if (folder.shared) return {{}, shared_refusal(folder.shown), 0};
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t length = ::readlinkat(folder.fd.get(), name.c_str(), buffer.data(), buffer.size());
+        if (length < 0) return {{}, {}, errno};
+        if (static_cast<std::size_t>(length) >= buffer.size()) return {{}, {}, ENAMETOOLONG};
+        const std::string target(buffer.data(), static_cast<std::size_t>(length));
+        const auto slash = target.rfind('/');
+        std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        if (slash != std::string::npos) {
+            const fs::path dir = slash == 0 ? fs::path("/") : fs::path(target.substr(0, slash));
+            const bool absolute = dir.is_absolute();
+            const std::string shown = (absolute ? dir : fs::path(folder.shown) / dir).lexically_normal().string();
+            // A link the user made is followed wherever it leads, but the
+            // folder it leads into is held to the same rule.
+            Opened next = open_folder(absolute ? AT_FDCWD : folder.fd.get(), dir, FolderRule::configuration, shown);
+            if (!next.folder) return {{}, std::move(next.refusal), next.error_number};
+            folder = std::move(*next.folder);
+        }
+        name = base.empty() ? std::string(".") : std::move(base);
+    }
+    return {{}, {}, ELOOP};
+}
+
+// The bytes of an opened file, when it is a regular one of at most
+// `max_bytes`; reading stops there, also for a file that grows meanwhile.
+Result<std::string> read_capped(int fd, const fs::path& shown, std::size_t max_bytes) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+    if (::fstat(fd, &st) != 0) return make_error(os_error_text(errno));
     if (S_ISDIR(st.st_mode)) return make_error(os_error_text(EISDIR));
-    if (!S_ISREG(st.st_mode)) return make_error(fmt::format("{} is not a regular file", path.string()));
+    if (!S_ISREG(st.st_mode)) return make_error(fmt::format("{} is not a regular file", shown.string()));
     auto too_large = [&] {
         return make_error(fmt::format("{} is larger than a settings file may be ({} bytes); it was left as it is",
-                                      path.string(), max_bytes));
+                                      shown.string(), max_bytes));
     };
     if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_large();
     std::string text;
     text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return make_error(os_error_text(errno));
         }
         if (n == 0) break;
-        // The file may grow while we read it.
         if (text.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
 }
 
-Status replace_file(const fs::path& path, std::string_view bytes) {
-    if (auto trusted = check_settings_folder(path.parent_path()); !trusted) return trusted;
-    fs::path target = resolve_links(path);
-
-    // Opening the existing file for writing keeps the old failures (no
-    // permission, a directory, a link loop) where they were; O_NONBLOCK keeps
-    // a FIFO from hanging us.
-    struct stat existing {};
-    bool exists = false;
-    {
-        Fd probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        if (probe.valid()) {
-            if (::fstat(probe.get(), &existing) != 0) return make_error(os_error_text(errno));
-            exists = true;
-            if (!S_ISREG(existing.st_mode)) {
-                // A device or pipe (settings.json -> /dev/null) cannot be
-                // replaced by a rename; it takes the bytes as before.
-                int flags = ::fcntl(probe.get(), F_GETFL);
-                if (flags >= 0) ::fcntl(probe.get(), F_SETFL, flags & ~O_NONBLOCK);
-                if (auto st = write_all(probe.get(), bytes); !st) return st;
-                if (probe.close_checked() != 0) return make_error(os_error_text(errno));
-                return ok_status();
-            }
-        } else if (errno != ENOENT) {
-            return make_error(os_error_text(errno));
-        }
-    }
-
-    TempFile temp = create_temp_beside(target);
+// Writes `bytes` to a new file in `dir` and renames it to `name`; the
+// temporary file is gone again whatever fails. `existing` carries the
+// replaced file's owner and mode; `no_replace` leaves a file that appeared
+// meanwhile alone.
+Status write_and_rename(int dir, const std::string& name, std::string_view bytes, const struct stat* existing,
+                        std::optional<mode_t> mode, bool no_replace, int* temp_error) {
+    TempFile temp = create_temp_in(dir, name);
     if (temp.fd < 0) {
-        if (exists && (temp.error_number == EACCES || temp.error_number == EPERM)) return write_in_place(target, bytes);
+        *temp_error = temp.error_number;
         return make_error(os_error_text(temp.error_number));
     }
-    const fs::path temp_path = temp.path;
     Fd fd(temp.fd);
     auto fail = [&](int error_number) -> Status {
         fd.reset();
-        ::unlink(temp_path.c_str());
+        ::unlinkat(dir, temp.name.c_str(), 0);
         return make_error(os_error_text(error_number));
     };
-
-    if (exists) {
+    if (existing) {
         // The rename replaces the inode: carry the owner and group over where
         // we may (root, or a group we belong to), and the mode after them,
         // since a change of owner clears set-id bits.
-        if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
-            (void)::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);
+        if (::fchown(fd.get(), existing->st_uid, existing->st_gid) != 0) {
+            (void)::fchown(fd.get(), static_cast<uid_t>(-1), existing->st_gid);
         }
-        if (::fchmod(fd.get(), existing.st_mode & 07777) != 0) return fail(errno);
+        mode = existing->st_mode & 07777;
     }
+    if (mode && ::fchmod(fd.get(), *mode) != 0) return fail(errno);
     if (auto st = write_all(fd.get(), bytes); !st) {
         fd.reset();
-        ::unlink(temp_path.c_str());
+        ::unlinkat(dir, temp.name.c_str(), 0);
         return st;
     }
     if (::fsync(fd.get()) != 0) return fail(errno);
     if (fd.close_checked() != 0) return fail(errno);
-    if (::rename(temp_path.c_str(), target.c_str()) != 0) return fail(errno);
-    sync_directory(target.parent_path());
+    race_point(RacePoint::temp_written);
+    if (no_replace) {
+        if (::renameat2(dir, temp.name.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0) {
+            // Not every file system knows RENAME_NOREPLACE; a hard link
+            // refuses an existing name just as well.
+            if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+            if (::linkat(dir, temp.name.c_str(), dir, name.c_str(), 0) != 0) return fail(errno);
+            ::unlinkat(dir, temp.name.c_str(), 0);
+        }
+    } else if (::renameat(dir, temp.name.c_str(), dir, name.c_str()) != 0) {
+        return fail(errno);
+    }
+    sync_directory(dir);
     return ok_status();
 }
 
-void remove_leftover_temp_files(const fs::path& path) {
-    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (!check_settings_folder(dir)) return;
+// Without a temporary file a crash mid-write can tear the file; that is the
+// price of a folder we may not write in, and still better than no save.
+Status write_in_place(Fd fd, std::string_view bytes) {
+    if (::ftruncate(fd.get(), 0) != 0) return make_error(os_error_text(errno));
+    if (auto st = write_all(fd.get(), bytes); !st) return st;
+    if (::fsync(fd.get()) != 0) return make_error(os_error_text(errno));
+    if (fd.close_checked() != 0) return make_error(os_error_text(errno));
+    return ok_status();
+}
+
+// The settings folder, open and fit for writing, or the reason it is not.
+Result<Folder> folder_for_writing(const fs::path& path, FolderRule rule) {
+    Opened opened = open_parent(path, rule);
+    if (!opened.folder) {
+        if (opened.refusal) return make_error(refuse(std::move(*opened.refusal)).error());
+        return make_error(os_error_text(opened.error_number));
+    }
+    if (opened.folder->shared) return make_error(refuse(shared_refusal(opened.folder->shown)).error());
+    return std::move(*opened.folder);
+}
+
+}  // namespace
+
+void set_race_hook(std::function<void(RacePoint)> hook) { race_hook() = std::move(hook); }
+
+Result<std::optional<std::string>> read_settings_file(const fs::path& path, std::size_t max_bytes, FolderRule rule) {
+    Opened opened = open_parent(path, rule);
+    if (!opened.folder) {
+        // A fallback folder that is not ours alone holds nothing of ours.
+        if (opened.refusal && rule != FolderRule::private_fallback)
+            return make_error(refuse(std::move(*opened.refusal)).error());
+        // A folder that cannot be reached holds no file to read.
+        return std::optional<std::string>();
+    }
+    race_point(RacePoint::folder_checked);
+    Found found = follow_links(std::move(*opened.folder), path.filename().string());
+    if (found.refusal) return make_error(refuse(std::move(*found.refusal)).error());
+    // Whatever cannot be looked up is not there, as for a missing file.
+    if (!found.place || !found.place->exists) return std::optional<std::string>();
+    Place& place = *found.place;
+    Fd fd(::openat(place.folder.fd.get(), place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return make_error(os_error_text(errno));
+    if (place.folder.shared) {
+        // Our own file in our own folder opened to everyone is still ours
+        // (judged on what was opened, so it cannot be exchanged meanwhile);
+        // a file someone else put there is not read.
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+        if (st.st_uid != ::geteuid()) return make_error(refuse(shared_refusal(place.folder.shown)).error());
+    }
+    auto text = read_capped(fd.get(), path, max_bytes);
+    if (!text) return make_error(text.error());
+    return std::optional<std::string>(std::move(text.value()));
+}
+
+Status replace_file(const fs::path& path, std::string_view bytes, FolderRule rule) {
+    auto folder = folder_for_writing(path, rule);
+    if (!folder) return make_error(folder.error());
+    race_point(RacePoint::folder_checked);
+    Found found = follow_links(std::move(folder.value()), path.filename().string());
+    if (found.refusal) return refuse(std::move(*found.refusal));
+    if (!found.place) return make_error(os_error_text(found.error_number));
+    Place& place = *found.place;
+    if (place.folder.shared) return refuse(shared_refusal(place.folder.shown));
+    const int dir = place.folder.fd.get();
+
+    // Opening the existing file for writing keeps the old failures (no
+    // permission, a directory) where they were; O_NONBLOCK keeps a FIFO from
+    // hanging us.
+    struct stat existing {};
+    Fd probe;
+    if (place.exists) {
+        probe = Fd(::openat(dir, place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!probe.valid()) return make_error(os_error_text(errno));
+        if (::fstat(probe.get(), &existing) != 0) return make_error(os_error_text(errno));
+        if (!S_ISREG(existing.st_mode)) {
+            // A device or pipe (settings.json -> /dev/null) cannot be
+            // replaced by a rename; it takes the bytes as before.
+            int flags = ::fcntl(probe.get(), F_GETFL);
+            if (flags >= 0) ::fcntl(probe.get(), F_SETFL, flags & ~O_NONBLOCK);
+            if (auto st = write_all(probe.get(), bytes); !st) return st;
+            if (probe.close_checked() != 0) return make_error(os_error_text(errno));
+            return ok_status();
+        }
+    }
+    int temp_error = 0;
+    auto written = write_and_rename(dir, place.name, bytes, place.exists ? &existing : nullptr, std::nullopt, false,
+                                    &temp_error);
+    if (!written && place.exists && (temp_error == EACCES || temp_error == EPERM))
+        return write_in_place(std::move(probe), bytes);
+    return written;
+}
+
+Status create_file(const fs::path& path, std::string_view bytes, mode_t mode, FolderRule rule) {
+    auto folder = folder_for_writing(path, rule);
+    if (!folder) return make_error(folder.error());
+    const int dir = folder->fd.get();
+    const std::string name = path.filename().string();
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return make_error(os_error_text(EEXIST));
+    int temp_error = 0;
+    return write_and_rename(dir, name, bytes, nullptr, mode, true, &temp_error);
+}
+
+Result<std::optional<OwnFile>> read_own_file(const fs::path& path, std::size_t max_bytes) {
+    Opened opened = open_parent(path, FolderRule::own);
+    if (!opened.folder) {
+        if (opened.refusal) return make_error(std::move(opened.refusal->text));
+        if (opened.error_number == ENOENT || opened.error_number == ENOTDIR) return std::optional<OwnFile>();
+        return make_error(os_error_text(opened.error_number));
+    }
+    if (opened.folder->shared) return make_error(shared_refusal(opened.folder->shown).text);
+    // The folder is ours alone, so a link in it is ours too; what it leads
+    // to is judged on the opened file.
+    Fd fd(::openat(opened.folder->fd.get(), path.filename().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT) return std::optional<OwnFile>();
+        return make_error(os_error_text(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+    if (st.st_uid != ::geteuid())
+        return make_error(fmt::format("Refusing {}: it belongs to another user", path.string()));
+    if ((st.st_mode & S_IWOTH) != 0)
+        return make_error(fmt::format("Refusing {}: every user may write to it", path.string()));
+    auto text = read_capped(fd.get(), path, max_bytes);
+    if (!text) return make_error(text.error());
+    return std::optional<OwnFile>(OwnFile{std::move(text.value()), static_cast<mode_t>(st.st_mode & 0777)});
+}
+
+void remove_leftover_temp_files(const fs::path& path, FolderRule rule) {
+    Opened opened = open_parent(path, rule);
+    if (!opened.folder || opened.folder->shared) return;
+    const int dir = opened.folder->fd.get();
+    const int list_fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list_fd < 0) return;
+    DIR* listing = ::fdopendir(list_fd);
+    if (!listing) {
+        ::close(list_fd);
+        return;
+    }
     const std::string target_name = path.filename().string();
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto pid = temp_name_pid(name, target_name);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const auto pid = temp_name_pid(entry->d_name, target_name);
         // A live writer (another of our processes sharing this folder) may
         // be about to rename its file into place.
         if (!pid || *pid == static_cast<long>(::getpid()) || *pid <= 0 || ::kill(static_cast<pid_t>(*pid), 0) == 0 ||
             errno != ESRCH)
             continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const auto& name : names) {
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        ::unlink(it->path().c_str());
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(dir, name.c_str(), 0);
     }
 }
 

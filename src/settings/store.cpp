@@ -40,19 +40,18 @@ bool in_fallback_dir(const fs::path& path) {
     return normal(path.parent_path()) == normal(*fallback_dir);
 }
 
+detail::FolderRule folder_rule(const fs::path& path) {
+    return in_fallback_dir(path) ? detail::FolderRule::private_fallback : detail::FolderRule::configuration;
+}
+
 Result<json> load_unlocked(const fs::path& path) {
     json document = default_settings();
-    if (in_fallback_dir(path) && !detail::check_private_dir(path.parent_path(), false)) {
-        // Whatever sits in someone else's folder is not our settings.
-        return document;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return document;
-
-    auto text = detail::read_settings_file(path, kMaxSettingsFileBytes);
-    if (!text) return make_error(text.error());
-    if (!detail::is_valid_utf8(*text)) return make_error("stream did not contain valid UTF-8");
-    auto parsed = detail::parse_settings_text(*text);
+    auto read = detail::read_settings_file(path, kMaxSettingsFileBytes, folder_rule(path));
+    if (!read) return make_error(read.error());
+    if (!read->has_value()) return document;
+    const std::string& text = **read;
+    if (!detail::is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+    auto parsed = detail::parse_settings_text(text);
     if (!parsed) return make_error(parsed.error());
 
     merge_json_objects(document, std::move(parsed.value()));
@@ -78,7 +77,7 @@ Status write_unlocked(const fs::path& path, const json& document) {
             if (ec) return make_error(ec.message());
         }
     }
-    return detail::replace_file(path, serialize_settings(document));
+    return detail::replace_file(path, serialize_settings(document), folder_rule(path));
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ Status save_settings(const fs::path& path, json patch) {
 
 void remove_leftover_temp_files(const fs::path& path) {
     std::lock_guard guard(file_lock());
-    detail::remove_leftover_temp_files(path);
+    detail::remove_leftover_temp_files(path, folder_rule(path));
 }
 
 void set_private_fallback_dir(std::optional<fs::path> dir) {
