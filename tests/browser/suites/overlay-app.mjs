@@ -329,10 +329,19 @@ export const tests = [
     const active = () => page.$eval('.toolbar__items > li.active > .toolbar__tool', (e) => e.title);
     const before = await active();
     const hovered = () => page.evaluate(() => Boolean(document.querySelector('#toolbar :hover')));
+    // What the engine finds under the pointer is what shows a tooltip.
+    const hit = () => page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest('#toolbar') ? 'toolbar' : 'drawing', [tool.x, tool.y]);
+    await page.evaluate(() => {
+      window.__movedOver = [];
+      window.addEventListener('mousemove', (e) => e.buttons && window.__movedOver.push(e.target.closest?.('#toolbar') ? 'toolbar' : 'drawing'), true);
+    });
     await page.mouse.move(tool.x, tool.y + 200);
     await page.mouse.down();
     await page.mouse.move(tool.x, tool.y, { steps: 10 });
     check(!(await hovered()), 'the toolbar reacts to the pointer while drawing');
+    check((await hit()) === 'drawing', 'the toolbar button is under the pointer while drawing');
+    const movedOver = await page.evaluate(() => window.__movedOver);
+    check(movedOver.length > 0 && !movedOver.includes('toolbar'), `moves of the stroke reached the toolbar: ${movedOver}`);
     await page.mouse.move(tool.x + 30, tool.y, { steps: 4 });
     await page.mouse.up();
     await expectPainted(page, tool.x, tool.y + 100, 'the stroke below the toolbar');
