@@ -152,11 +152,9 @@ public:
     // without either, the private fallback folder.
     virtual ScreenshotFolder resolve_folder(const nlohmann::json& settings) = 0;
     // Creates the folder, captures the first monitor and writes
-    // "Orvanta_{}.png" in it. `captured` runs once the picture has been
-    // taken, before it is encoded (not when the capture fails). The full path
-    // only once the file is wholly written and closed; otherwise the error text.
-    virtual Result<std::string> capture_and_save(const ScreenshotFolder& folder,
-                                                 const std::function<void()>& captured) = 0;
+    // "Orvanta_{}.png" in it. The full path only once the file is wholly
+    // written and closed; otherwise the error text.
+    virtual Result<std::string> capture_and_save(const ScreenshotFolder& folder) = 0;
 };
 
 class FontsPort {

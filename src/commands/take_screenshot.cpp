@@ -51,15 +51,9 @@ Status store_folder(CommandContext& ctx, const ScreenshotFolder& folder) {
 
 void capture(const std::shared_ptr<Shot>& shot) {
     CommandContext& ctx = shot->ctx;
-    bool shown = false;
-    auto show = [&] {
-        if (shown) return;
-        shown = true;
-        // The toolbar comes back whatever becomes of the picture.
-        (void)emit_to_main_window(ctx.events, names::event::show_after_screenshot);
-    };
-    auto saved = ctx.screenshots.capture_and_save(shot->folder, show);
-    show();
+    auto saved = ctx.screenshots.capture_and_save(shot->folder);
+    // The toolbar comes back once the picture is written, whatever became of it.
+    (void)emit_to_main_window(ctx.events, names::event::show_after_screenshot);
     if (!saved) {
         report_failure(saved.error());
         shot->reply.resolve(json{{"error", saved.error()}, {"success", false}});

@@ -116,13 +116,12 @@ public:
         ResolvedFolder folder = resolve_screenshot_folder(settings, UserDirsEnv::from_process());
         return {std::move(folder.path), folder.is_private_fallback};
     }
-    Result<std::string> capture_and_save(const ScreenshotFolder& folder,
-                                         const std::function<void()>& captured) override {
+    Result<std::string> capture_and_save(const ScreenshotFolder& folder) override {
         // Each picture gets its own capture layer and display connection, so
         // the workers that take them share nothing.
         auto capture = make_screen_capture(CaptureEnvironment::from_process());
         SystemScreenshotClock clock;
-        return capture_and_save_screenshot({folder.path, folder.is_fallback}, *capture, clock, captured);
+        return capture_and_save_screenshot({folder.path, folder.is_fallback}, *capture, clock);
     }
 };
 

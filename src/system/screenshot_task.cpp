@@ -73,7 +73,7 @@ Result<OpenFolder> open_chosen_folder(const std::string& path) {
 }  // namespace
 
 Result<std::string> capture_and_save_screenshot(const ResolvedFolder& folder, ScreenCapture& capture,
-                                                ScreenshotClock& clock, const std::function<void()>& captured) {
+                                                ScreenshotClock& clock) {
     auto opened = folder.is_private_fallback ? open_private_folder(folder.path) : open_chosen_folder(folder.path);
     if (!opened) return make_error(opened.error());
     const OpenFolder open_folder = std::move(opened).value();
@@ -83,7 +83,6 @@ Result<std::string> capture_and_save_screenshot(const ResolvedFolder& folder, Sc
     if (monitors->empty()) return make_error("Could not capture screen");
     auto image = capture.capture_monitor(monitors->front());
     if (!image) return make_error(image.error());
-    if (captured) captured();
 
     // Nobody else may write in the private folder: its files are ours alone too.
     const mode_t mode = folder.is_private_fallback ? 0600 : 0666;

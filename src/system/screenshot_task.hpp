@@ -2,7 +2,6 @@
 // Capturing the first monitor into a PNG file; the command's task around it
 // (events, waiting, storing the folder) lives with the commands.
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "system/capture.hpp"
@@ -26,12 +25,11 @@ public:
 std::string screenshot_file_name(std::chrono::system_clock::time_point when);
 
 // Creates the folder, captures the first monitor and writes the PNG; the
-// full path of the file, or an error text. `captured` runs once the picture
-// has been taken, before it is encoded. Success means the whole file was
+// full path of the file, or an error text. Success means the whole file was
 // written and closed. Every picture is a new file: when its name is taken
 // it is numbered ("-2", "-3" ...). A file whose writing failed is removed.
 // In the private fallback folder the file is for this user only.
 Result<std::string> capture_and_save_screenshot(const ResolvedFolder& folder, ScreenCapture& capture,
-                                                ScreenshotClock& clock, const std::function<void()>& captured = {});
+                                                ScreenshotClock& clock);
 
 }  // namespace orvanta

@@ -280,8 +280,8 @@ public:
 
 // Answers one folder for every document and a file in it for every capture,
 // or the failure it was told; `on_capture` runs inside the capture, before
-// the picture is taken, and `on_encode` after `captured` was called, so a
-// test can look at the other fakes at those moments.
+// the picture is taken, and `on_encode` once it is taken, while it is being
+// written, so a test can look at the other fakes at those moments.
 class FakeScreenshots : public ScreenshotService {
 public:
     ScreenshotFolder folder{"/home/user/Pictures/Screenshots", false};
@@ -296,12 +296,10 @@ public:
         resolved_from.push_back(settings);
         return folder;
     }
-    Result<std::string> capture_and_save(const ScreenshotFolder& into,
-                                         const std::function<void()>& captured) override {
+    Result<std::string> capture_and_save(const ScreenshotFolder& into) override {
         captured_into.push_back(into.path);
         if (on_capture) on_capture();
         if (capture_failure) return make_error(*capture_failure);
-        captured();
         if (on_encode) on_encode();
         if (save_failure) return make_error(*save_failure);
         return into.path + "/Orvanta_2026-03-07T14-05-09.png";

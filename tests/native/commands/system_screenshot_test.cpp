@@ -154,8 +154,8 @@ TEST_F(ScreenshotCommandTest, TakeCapturesAfterTheOverlaysAnswerWithinItsBounds)
 
         EXPECT_EQ(captured_at, c.captured_at);
         EXPECT_EQ(events_at_capture, (std::vector<std::string>{"hide_for_screenshot"}));
-        // The toolbar is back as soon as the picture is taken, before encoding.
-        EXPECT_EQ(events_at_encode, (std::vector<std::string>{"hide_for_screenshot", "show_after_screenshot"}));
+        // The toolbar stays hidden until the picture is written.
+        EXPECT_EQ(events_at_encode, (std::vector<std::string>{"hide_for_screenshot"}));
         ASSERT_EQ(fresh.events.sent.size(), 2u);
         for (const auto& e : fresh.events.sent) {
             EXPECT_EQ(e.label, "main");
@@ -318,7 +318,7 @@ public:
 class GatedCapture : public ScreenshotService {
 public:
     ScreenshotFolder resolve_folder(const nlohmann::json&) override { return {"/shots", false}; }
-    Result<std::string> capture_and_save(const ScreenshotFolder& folder, const std::function<void()>&) override {
+    Result<std::string> capture_and_save(const ScreenshotFolder& folder) override {
         const int now = ++running;
         int seen = peak.load();
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {

@@ -335,25 +335,6 @@ TEST(CaptureAndSave, NewFilesHaveTheUsualModeAndPrivateOnesAreOwnerOnly) {
     }
 }
 
-TEST(CaptureAndSave, TellsWhenThePictureIsTakenBeforeWritingIt) {
-    TempDir tmp;
-    Log log;
-    FakeCapture capture(log);
-    FakeClock clock(log);
-    const ResolvedFolder folder{tmp.str(), false};
-    auto saved = capture_and_save_screenshot(folder, capture, clock, [&] {
-        log.push_back("captured");
-        EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
-    });
-    ASSERT_TRUE(saved);
-    EXPECT_THAT(log, ElementsAre("list", "capture first", "captured"));
-
-    log.clear();
-    capture.image = make_error("permission refused");
-    EXPECT_FALSE(capture_and_save_screenshot(folder, capture, clock, [&] { log.push_back("captured"); }));
-    EXPECT_THAT(log, ElementsAre("list", "capture first"));
-}
-
 // A fallback folder that is a link (to a folder another user chose) is
 // refused before anything is captured.
 TEST(CaptureAndSave, PrivateFolderThatIsALinkIsRefused) {
