@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "settings/file_io.hpp"
 #include "settings/settings.hpp"
 #include "temp_folder.hpp"
 
@@ -151,23 +155,32 @@ TEST(SettingsWrite, TheReplacedFileKeepsItsOwnerAndGroup) {
 // A settings folder that another user owns or may write to: whatever is
 // planted there (a link to another file of the victim's, a dangling link to
 // a place the other user chose) is neither read nor written through, and
-// one line says why.
+// one line says why. Another user's folder is refused whatever its mode,
+// also one the reader may only pass through (0711) or write to (0733) but
+// not list, which root could list anyway: those rows read as nobody.
 TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
     struct Case {
         const char* what;
         mode_t mode;
         bool foreign_owner;
+        bool as_nobody;   // the reader is not root
         const char* why;  // nullptr: the folder is ours to use
     } cases[] = {
-        {"another user's", 0755, true, "it belongs to another user"},
-        {"writable by every user", 0777, false, "every user may write to it"},
-        {"shared with the sticky bit", 01777, false, "every user may write to it"},
-        {"group-writable", 0770, false, nullptr},
-        {"private", 0700, false, nullptr},
+        {"another user's", 0755, true, false, "it belongs to another user"},
+        {"writable by every user", 0777, false, false, "every user may write to it"},
+        {"shared with the sticky bit", 01777, false, false, "every user may write to it"},
+        {"group-writable", 0770, false, false, nullptr},
+        {"private", 0700, false, false, nullptr},
+        {"another user's, only to pass through", 0711, true, true, "it belongs to another user"},
+        {"another user's, to pass through and write in", 0733, true, true, "it belongs to another user"},
     };
     ::testing::internal::CaptureStderr();
     for (const auto& c : cases) {
-        if (c.foreign_owner && ::geteuid() != 0) continue;
+        if ((c.foreign_owner || c.as_nobody) && ::geteuid() != 0) continue;
+        // The reader runs as nobody in the rows that say so; the other user
+        // is then someone else again.
+        const uid_t stranger = c.as_nobody ? 4242 : 65534;
+        auto as_reader = [&](const std::function<int()>& body) { return c.as_nobody ? as_ordinary_user(body) : body(); };
         TempFolder dir;
         const auto folder = dir / "br.kelbrin.orvanta";
         const auto victim = dir / "victim.json";
@@ -175,19 +188,23 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
         fs::create_directory(folder);
         write_text(victim, R"({"victim": true})");
         fs::create_symlink(victim, path);
-        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
-        if (c.foreign_owner) {
-            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        if (c.as_nobody) {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            ASSERT_EQ(::chown(victim.c_str(), 65534, 65534), 0);
         }
+        if (c.foreign_owner) {
+            ASSERT_EQ(::chown(folder.c_str(), stranger, stranger), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
         // In a folder every user may write to, the link is another user's.
         const bool planted = ::geteuid() == 0 && c.why;
         if (planted) {
-            ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::lchown(path.c_str(), stranger, stranger), 0);
         }
 
-        auto loaded = load_settings(path);
-        auto saved = save_settings(path, json{{"theme", "light"}});
         if (!c.why) {
+            auto loaded = load_settings(path);
+            auto saved = save_settings(path, json{{"theme", "light"}});
             // The user's own link in the user's own folder is written through.
             ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.error();
             ASSERT_TRUE(saved.ok()) << c.what << ": " << saved.error();
@@ -196,24 +213,158 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
             continue;
         }
         const std::string refusal = "Refusing the settings folder " + folder.string() + ": " + c.why;
+        // 0: done, 1: refused for the row's reason, 2: failed otherwise.
+        auto outcome = [&](const auto& result) { return result.ok() ? 0 : result.error() == refusal ? 1 : 2; };
+        const int loaded = as_reader([&] { return outcome(load_settings(path)); });
+        const int saved = as_reader([&] { return outcome(save_settings(path, json{{"theme", "light"}})); });
         if (planted || c.foreign_owner) {
-            ASSERT_FALSE(loaded.ok()) << c.what;
-            EXPECT_EQ(loaded.error(), refusal);
+            EXPECT_EQ(loaded, 1) << c.what;
         }
-        ASSERT_FALSE(saved.ok()) << c.what;
-        EXPECT_EQ(saved.error(), refusal);
+        EXPECT_EQ(saved, 1) << c.what;
         EXPECT_EQ(read_text(victim), R"({"victim": true})") << c.what;
 
         fs::remove(path);
         fs::create_symlink(dir / "chosen-by-them.json", path);
-        auto reset = reset_settings_to_defaults(path);
-        EXPECT_FALSE(reset.ok()) << c.what;
+        EXPECT_NE(as_reader([&] { return outcome(reset_settings_to_defaults(path)); }), 0) << c.what;
         EXPECT_FALSE(fs::exists(dir / "chosen-by-them.json")) << c.what;
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"settings.json"}) << c.what;
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string line = "[Orvanta] Refusing the settings folder ";
     ASSERT_NE(err.find(line), std::string::npos) << err;
     EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "one line, not one per operation:\n" << err;
+}
+
+// Another user strikes between the check of the folder and its use: they
+// exchange settings.json for their own file in the user's own folder that
+// every user may write to, or, owning the folder around the user's, swap
+// the user's folder for a link to one of theirs. What was checked is what
+// is used: their file is not read, theirs is not written, and no temporary
+// file stays behind.
+TEST(SettingsRace, WhatWasCheckedIsWhatIsUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give files to another user";
+    enum class Attack { exchange_file, folder_for_link, folder_for_file };
+    struct Case {
+        const char* what;
+        Attack attack;
+        detail::RacePoint when;
+        bool save;  // else load
+    } cases[] = {
+        {"their file exchanged for ours before reading", Attack::exchange_file, detail::RacePoint::folder_checked, false},
+        {"our folder swapped for a link before reading", Attack::folder_for_link, detail::RacePoint::folder_checked, false},
+        {"our folder swapped for a link before writing", Attack::folder_for_link, detail::RacePoint::folder_checked, true},
+        {"our folder swapped for a link before the rename", Attack::folder_for_link, detail::RacePoint::temp_written, true},
+        {"a folder put in place of our file before the rename", Attack::folder_for_file, detail::RacePoint::temp_written, true},
+    };
+    const std::string theirs_text = R"({"screenshot_folder": "/theirs"})";
+    for (const auto& c : cases) {
+        TempFolder dir;
+        const auto around = dir / "theirs-around";  // the folder around ours
+        const auto ours = around / "br.kelbrin.orvanta";
+        const auto moved = around / "moved";
+        const auto theirs = dir / "theirs";
+        const auto path = ours / "settings.json";
+        fs::create_directories(ours);
+        fs::create_directory(theirs);
+        write_text(path, R"({"theme": "light"})");
+        write_text(theirs / "settings.json", theirs_text);
+        ASSERT_EQ(::chown(around.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((theirs / "settings.json").c_str(), 65534, 65534), 0);
+        if (c.attack == Attack::exchange_file) {
+            ASSERT_EQ(::chmod(ours.c_str(), 0777), 0);
+            write_text(ours / "planted.json", theirs_text);
+            ASSERT_EQ(::chown((ours / "planted.json").c_str(), 65534, 65534), 0);
+        }
+        bool struck = false;
+        detail::set_race_hook([&](detail::RacePoint point) {
+            if (point != c.when || struck) return;
+            struck = true;
+            switch (c.attack) {
+            case Attack::exchange_file:
+                ASSERT_EQ(::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (ours / "planted.json").c_str(), RENAME_EXCHANGE), 0);
+                break;
+            case Attack::folder_for_link:
+                fs::rename(ours, moved);
+                fs::create_directory_symlink(theirs, ours);
+                break;
+            case Attack::folder_for_file:
+                fs::remove(path);
+                fs::create_directory(path);
+                write_text(path / "inside", "x");
+                break;
+            }
+        });
+        std::optional<Result<json>> loaded;
+        std::optional<Status> saved;
+        if (c.save) {
+            // Written without a load first, so that the strike lands in the write.
+            json document = default_settings();
+            document["theme"] = "dark";
+            saved = write_settings(path, document);
+        } else {
+            loaded = load_settings(path);
+        }
+        detail::set_race_hook(nullptr);
+        ASSERT_TRUE(struck) << c.what;
+
+        EXPECT_EQ(read_text(theirs / "settings.json"), theirs_text) << c.what;
+        EXPECT_EQ(names_in(theirs), std::set<std::string>{"settings.json"}) << c.what;
+        switch (c.attack) {
+        case Attack::exchange_file:
+            ASSERT_FALSE(loaded->ok()) << c.what << ": " << loaded->value().dump();
+            EXPECT_EQ(loaded->error(), "Refusing the settings folder " + ours.string() + ": every user may write to it");
+            break;
+        case Attack::folder_for_link:
+            if (loaded) {
+                ASSERT_TRUE(loaded->ok()) << c.what << ": " << loaded->error();
+                EXPECT_EQ((**loaded)["theme"], "light") << c.what;
+                EXPECT_EQ((**loaded)["screenshot_folder"], "") << c.what;
+            } else {
+                ASSERT_TRUE(saved->ok()) << c.what << ": " << saved->error();
+                EXPECT_EQ(json::parse(read_text(moved / "settings.json"))["theme"], "dark") << c.what;
+                EXPECT_EQ(names_in(moved), std::set<std::string>{"settings.json"}) << c.what;
+            }
+            break;
+        case Attack::folder_for_file:
+            EXPECT_FALSE(saved->ok()) << c.what;
+            EXPECT_EQ(names_in(ours), std::set<std::string>{"settings.json"}) << c.what;
+            break;
+        }
+    }
+}
+
+// A link in the user's own folder may lead anywhere the user likes, but the
+// folder it leads into is judged like the settings folder: from one every
+// user may write to, only the user's own file is read, and nothing is
+// written there (the new file would be renamed into a folder others control).
+TEST(SettingsFolder, ALinkIntoAFolderEveryUserMayWriteIsNotWrittenThrough) {
+    TempFolder dir;
+    const auto folder = dir / "br.kelbrin.orvanta";
+    const auto shared = dir / "shared";
+    const auto path = folder / "settings.json";
+    fs::create_directory(folder);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    write_text(shared / "settings.json", R"({"theme": "light"})");
+    fs::create_symlink(shared / "settings.json", path);
+    const std::string refusal = "Refusing the settings folder " + shared.string() + ": every user may write to it";
+
+    auto loaded = load_settings(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ((*loaded)["theme"], "light");
+    auto saved = save_settings(path, json{{"theme", "dark"}});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), refusal);
+    EXPECT_EQ(read_text(shared / "settings.json"), R"({"theme": "light"})");
+    EXPECT_EQ(names_in(shared), std::set<std::string>{"settings.json"});
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((shared / "settings.json").c_str(), 65534, 65534), 0);
+        auto planted = load_settings(path);
+        ASSERT_FALSE(planted.ok());
+        EXPECT_EQ(planted.error(), refusal);
+    }
 }
 
 // A pid that no longer runs: a child that has ended and been reaped.
