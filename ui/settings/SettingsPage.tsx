@@ -3,7 +3,7 @@
 // commands are sent without waiting ("at once"): the control shows the
 // user's choice whatever the answer, and a failure is left to the page's
 // crash reporting. Those whose answer carries data are awaited.
-import { createContext, useContext, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { createTranslator, resolveUiLanguage } from '../i18n';
 import type { ElectronAPI } from '../shared/bridge';
@@ -46,14 +46,7 @@ export interface MountAnswers {
   screenshotFolder: string;
 }
 
-/**
- * The start of the page asks for the version and the folder beside the
- * configuration, so its first picture already holds them: null when one of
- * them failed (neither is shown); without it the page asks when it mounts.
- */
-export const MountAnswersContext = createContext<MountAnswers | null | undefined>(undefined);
-
-/** Both answers, or null when either fails. */
+/** Both answers, or null when either fails (neither is shown then). */
 export function askMountAnswers(api: Pick<ElectronAPI, 'getVersion' | 'getScreenshotFolder'>): Promise<MountAnswers | null> {
   return Promise.all([api.getVersion(), api.getScreenshotFolder()]).then(
     ([version, folder]) => ({ version: textOf(version), screenshotFolder: textOf(folder) }),
@@ -92,15 +85,14 @@ function useToast(): [string | null, (message: string) => void] {
 }
 
 export function SettingsPage(config: Configuration) {
-  const asked = useContext(MountAnswersContext);
   const [values, setValues] = useState<PageValues>(() => valuesFromConfiguration(config));
   const [defaults] = useState(() => defaultsFromConfiguration(config));
   const [shortcuts, setShortcuts] = useState(() => shortcutsFromConfiguration(config));
   const [toolbarItems, setToolbarItems] = useState(() => toolbarItemsFrom(config.toolbar_items));
   const [tab, setTab] = useState<SettingsTabName>(() => normalizeSettingsTab(config.initial_settings_tab));
   const [section, setSection] = useState<ShortcutSection>('tools');
-  const [version, setVersion] = useState(asked?.version ?? '');
-  const [screenshotFolder, setScreenshotFolder] = useState(asked?.screenshotFolder ?? '');
+  const [version, setVersion] = useState('');
+  const [screenshotFolder, setScreenshotFolder] = useState('');
   const [update, setUpdate] = useState<UpdateCheck>(IDLE_UPDATE_CHECK);
   const [licensesOpen, setLicensesOpen] = useState(false);
   const [toast, showToast] = useToast();
@@ -128,17 +120,14 @@ export function SettingsPage(config: Configuration) {
   useEffect(() => {
     mounted.current = true;
     // Without both the About tab shows "v" alone and the folder row its description.
-    if (asked === undefined) {
-      void askMountAnswers(bridge()).then((answers) => {
-        if (!mounted.current || answers === null) return;
-        setVersion(answers.version);
-        setScreenshotFolder(answers.screenshotFolder);
-      });
-    }
+    void askMountAnswers(bridge()).then((answers) => {
+      if (!mounted.current || answers === null) return;
+      setVersion(answers.version);
+      setScreenshotFolder(answers.screenshotFolder);
+    });
     return () => {
       mounted.current = false;
     };
-    // Asked once, whatever the context says later.
   }, []);
 
   const appearance = {

@@ -59,15 +59,20 @@ describe('start of the page', () => {
   it.each([
     ['both answered', null, 'v1.1.101', '/home/ana/Pictures/Screenshots'],
     ['the folder failed', 'getScreenshotFolder', 'v', 'Where screenshots are saved'],
-  ])('shows the version and the folder in its first picture, and asks for them once (%s)', async (_, failing, version, folderRow) => {
+  ])('shows its window before the version and the folder answer, then shows them, asking once (%s)', async (_, failing, version, folderRow) => {
     const bridge = installFakeBridge();
     bridge.answer('getConfiguration', defaultConfiguration());
-    bridge.answer('getVersion', '1.1.101');
+    let answerVersion!: (value: string) => void;
+    bridge.calls.getVersion.mockImplementation(() => new Promise((resolve) => (answerVersion = resolve)));
     bridge.answer('getScreenshotFolder', '/home/ana/Pictures/Screenshots');
     if (failing) bridge.reject(failing as 'getScreenshotFolder', 'not available yet');
     await start();
+    // The version has not answered (it might never): the window is shown all the same.
     await waitFor(() => expect(shownWith).not.toBeNull());
-    expect(shownWith).toContain(folderRow);
+    expect(shownWith).toContain('Where screenshots are saved');
+    expect(bridge.sent()[0]).toEqual(['getConfiguration']);
+    await act(async () => answerVersion('1.1.101'));
+    expect(container.textContent).toContain(folderRow);
     fireEvent.click(screen.getByRole('tab', { name: 'About' }));
     expect(container.querySelector('.about-version')!.textContent).toBe(version);
     expect(bridge.sent().filter(([member]) => member === 'getVersion' || member === 'getScreenshotFolder')).toEqual([
@@ -115,8 +120,8 @@ describe('start of the page', () => {
     expect(shownWith).toContain('Settings failed to load.');
     expect(console.log).toHaveBeenCalledWith('[Morlith]: Failed to load configuration:', reason);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
-    // The version and the folder were asked for beside the configuration.
-    expect(bridge.sent()).toEqual([['getConfiguration'], ['getVersion'], ['getScreenshotFolder'], ['closeSettingsWindow']]);
+    // Without a page there is nothing to ask the version or the folder for.
+    expect(bridge.sent()).toEqual([['getConfiguration'], ['closeSettingsWindow']]);
   });
 
   it('shows the fallback screen without a bridge, and without a Close button', async () => {

@@ -7,7 +7,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { focusWindow, showWindow } from '../shared/shell';
 import { LoadFailure, SettingsErrorBoundary, loadFailureDetail } from './LoadFailure';
 import type { Configuration } from './model';
-import { MountAnswersContext, SettingsPage, askMountAnswers } from './SettingsPage';
+import { SettingsPage } from './SettingsPage';
 
 export function showOwnWindow(): void {
   showWindow().catch((error: unknown) => console.log('[Morlith]: Failed to show window:', error));
@@ -59,20 +59,16 @@ export async function startSettingsPage(container: Element, faces: Promise<unkno
     return;
   }
   try {
-    const configuration = api.getConfiguration();
-    // Asked together with the configuration: the first picture is the whole page.
-    const mountAnswers = askMountAnswers(api);
-    const answer = await configuration;
+    const answer = await api.getConfiguration();
     console.log('[Morlith]: Settings page config: ', answer);
     const config: Configuration = typeof answer === 'object' && answer !== null ? (answer as Configuration) : {};
-    const asked = await mountAnswers;
     await settledOrAfter(faces, FACES_WAIT_MS);
+    // The page asks for the version and the folder once it is shown: an
+    // answer that never comes must not keep the window hidden.
     renderThenShow(
       root,
       <SettingsErrorBoundary>
-        <MountAnswersContext.Provider value={asked}>
-          <SettingsPage {...config} />
-        </MountAnswersContext.Provider>
+        <SettingsPage {...config} />
       </SettingsErrorBoundary>,
     );
   } catch (error) {
