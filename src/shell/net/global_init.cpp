@@ -1,3 +1,4 @@
+// libcurl's process-wide set-up, run once; later calls give the first outcome.
 #include "shell/net/global_init.hpp"
 
 #include <mutex>

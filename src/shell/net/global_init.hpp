@@ -1,4 +1,5 @@
 #pragma once
+// libcurl's process-wide set-up, done once before any thread exists.
 #include "util/result.hpp"
 
 namespace orvanta::net {
