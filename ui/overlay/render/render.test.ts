@@ -155,6 +155,41 @@ describe('renderers', () => {
     expect(hues).toEqual([77]);
   });
 
+  it.each<[string, number | undefined, number, number]>([
+    ['a width of 8 loses 4', 8, 1, 4],
+    ['a width of 20 loses 4', 20, 1, 16],
+    ['no thinner than 3', 6, 1, 3],
+    ['without a width, the row\'s rainbow pen width', undefined, 2, 8],
+  ])('draws a rainbow pen thinner than a plain one: %s', (_what, strokeWidth, widthIndex, drawn) => {
+    const rc = new RecordingContext();
+    renderPen(rc.ctx, figure('pen', { colorIndex: 0, strokeWidth, widthIndex, points: [[0, 0], [60, 0], [120, 40]] }), noHue);
+    const widths = new Set(strokesOf(rc.calls).map((c) => c.state.lineWidth));
+    expect([...widths]).toEqual([drawn]);
+  });
+
+  it('turns a rainbow pen\'s hue along its length by 0.03 degrees a px times its speed, segment after segment', () => {
+    const hues: number[] = [];
+    const rc = new RecordingContext();
+    const pen = figure('pen', { colorIndex: 0, rainbowColorDeg: 10, rainbowSpeed: 2, points: [[0, 0], [80, 0], [160, 30], [240, 30], [300, 90]] });
+    renderPen(rc.ctx, pen, (h) => hues.push(h));
+    const hueOf = (colour: string) => Number(/^hsl\(([-\d.e]+), 70%, 60%\)$/.exec(colour)![1]);
+    const gradients = strokesOf(rc.calls).map((c) => c.state.strokeStyle as FakeGradient);
+    expect(gradients.length).toBeGreaterThan(3);
+    let hue = 10;
+    for (const g of gradients) {
+      const [ax, ay, bx, by] = g.args;
+      const turn = Math.hypot(bx - ax, by - ay) * 0.03 * 2;
+      expect(g.stops.map(([offset]) => offset)).toEqual([0, 1]);
+      expect(hueOf(g.stops[0][1])).toBeCloseTo(hue, 6);
+      expect(hueOf(g.stops[1][1])).toBeCloseTo(hue + turn, 6);
+      hue += turn;
+    }
+    // The hue reported at the end is where the last segment ended.
+    expect(hues).toHaveLength(1);
+    expect(hues[0]).toBeCloseTo(hue, 6);
+    expect(hue - 10).toBeGreaterThan(0.03 * 2 * 250);
+  });
+
   it('rounds rectangle corners only when both sides exceed 20 px', () => {
     const radii = (b: Point) => {
       const rc = new RecordingContext();
