@@ -239,6 +239,40 @@ describe('App', () => {
     expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello', points: [[100, 120]] }]);
   });
 
+  it('a text resized to twice its size keeps that scale and its new top-left corner through an edit', async () => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    const focusedEditor = () =>
+      waitFor(() => {
+        const element = container.querySelector('#contentEditable') as HTMLElement | null;
+        if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
+        return element;
+      });
+    await key({ key: '8' });
+    await pointer.down(300, 200);
+    (await focusedEditor()).textContent = 'Hello';
+    await act(() => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
+    const [made] = canvas.props!.allFigures;
+    // 105 x 52.5 px; its top-left handle sits 5 px outside the corner.
+    expect([made.width, made.height, made.scale]).toEqual([105, 52.5, 1]);
+    await key({ key: '1' });
+    await pointer.down(320, 220);
+    await pointer.up(320, 220);
+    // Dragged 105 px to the left: one more width, the bottom-right corner staying.
+    await pointer.down(295, 195);
+    await pointer.move(190, 195);
+    await pointer.up(190, 195);
+    expect(canvas.props!.allFigures[0]).toMatchObject({ scale: 2, points: [[195, 147.5]] });
+
+    await key({ key: 'Enter' });
+    const editor = await focusedEditor();
+    expect([editor.style.left, editor.style.top, editor.style.transform]).toEqual(['195px', '147.5px', 'scale(2)']);
+    editor.textContent = 'Hello again';
+    await act(() => void fireEvent.keyDown(editor, { key: 'Escape' }));
+    expect(canvas.props!.allFigures).toHaveLength(1);
+    expect(canvas.props!.allFigures[0]).toMatchObject({ type: 'text', text: 'Hello again', scale: 2, points: [[195, 147.5]] });
+  });
+
   it('tells the canvas which figure is being drawn when a text its press committed lands above it', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
