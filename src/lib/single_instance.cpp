@@ -35,9 +35,10 @@ constexpr guint32 kExists = 3;
 
 // Any caller on the session bus may call us. What a command line and its
 // folder need is far below these; more is refused before we copy it out.
-// GDBus has already read and parsed the whole message by then (the bus and
-// the library bound its size, not we), so these limits bound only what we
-// keep and hand to the windows.
+// GDBus has already received and parsed the whole message by then (only
+// the bus daemon's and the library's own limits bound its size), so these
+// limits bound what we copy, keep and hand to the windows, not what is
+// parsed.
 constexpr gsize kMostHandOverBytes = gsize{1} << 20;
 constexpr gsize kMostHandOverArguments = 4096;
 
