@@ -453,6 +453,68 @@ export const tests = [
     await page.screenshot({ path: join(screenshotFolder, 'whiteboard-chalkboard.png') });
   }],
 
+  ['the drawing border runs 5 px deep along every edge and turns every corner alike, as one window-sized frame would', async ({ open }) => {
+    const page = await toolbarPage(open);
+    await page.evaluate(() => document.body.classList.add('plain'));
+    await set(page, { showToolbar: false, showBorder: true });
+    const { width: W, height: H } = WINDOW;
+    const D = 30;
+    // The four strips along the edges, where the border lies.
+    const strips = { top: { x: 0, y: 0, width: W, height: D }, bottom: { x: 0, y: H - D, width: W, height: D }, left: { x: 0, y: 0, width: D, height: H }, right: { x: W - D, y: 0, width: D, height: H } };
+    const shoot = async () => Object.fromEntries(await Promise.all(Object.entries(strips).map(async ([edge, clip]) => [edge, await pixels(page, clip)])));
+    const shot = await shoot();
+    // Green against the white page; the edges of the curves are blended.
+    const green = (edge, x, y) => {
+      const [r, g, b] = at(shot[edge], strips[edge].width, x - strips[edge].x, y - strips[edge].y);
+      return r < 216 && g > 220 && b < 222;
+    };
+
+    // Inwards from the middle of each edge: the 5 px band and nothing beyond it.
+    const inwards = { top: (d) => [W / 2, d], bottom: (d) => [W / 2, H - 1 - d], left: (d) => [d, H / 2], right: (d) => [W - 1 - d, H / 2] };
+    for (const [edge, point] of Object.entries(inwards)) {
+      const depth = [...Array(D).keys()].filter((d) => green(edge, ...point(d)));
+      check(depth.join() === '0,1,2,3,4', `${edge} edge green at ${depth}`);
+    }
+    // Each corner, read from its own corner inwards, is the top-left one.
+    const corner = (fromRight, fromBottom) =>
+      [...Array(D * D).keys()].map((i) => {
+        const dx = i % D;
+        const dy = Math.floor(i / D);
+        return green(fromBottom ? 'bottom' : 'top', fromRight ? W - 1 - dx : dx, fromBottom ? H - 1 - dy : dy) ? 1 : 0;
+      }).join('');
+    const topLeft = corner(false, false);
+    const drawn = (pattern) => [...Array(D).keys()].map((y) => pattern.slice(y * D, y * D + D));
+    // Rounded outside, rounder inside: the band is wider across the corner than along the edges.
+    const shape = [[0, 0, '0'], [7, 7, '1'], [12, 12, '0'], [20, 3, '1'], [3, 20, '1']];
+    check(shape.every(([x, y, ink]) => topLeft[y * D + x] === ink), `top-left corner:\n${drawn(topLeft).join('\n')}`);
+    for (const [name, right, bottom] of [['top-right', true, false], ['bottom-left', false, true], ['bottom-right', true, true]]) {
+      const mirrored = corner(right, bottom);
+      // The rasteriser blends the curves of the four corners a little differently.
+      const differ = [...topLeft].filter((ink, i) => mirrored[i] !== ink).length;
+      const rows = drawn(topLeft).map((row, y) => `${row}  ${drawn(mirrored)[y]}`);
+      check(differ <= 12, `the ${name} corner differs from the top-left one in ${differ} pixels:\n${rows.join('\n')}`);
+    }
+
+    // The same frame drawn once over the whole window.
+    await page.evaluate(() => {
+      document.getElementById('zone_borders').style.visibility = 'hidden';
+      const one = document.createElement('div');
+      one.style.cssText = 'position:fixed;inset:0;z-index:9999;pointer-events:none';
+      one.innerHTML = '<div class="zone_borders__frame" style="left:0;top:0"></div>';
+      document.body.appendChild(one);
+    });
+    await frames(page);
+    const reference = await shoot();
+    for (const edge of Object.keys(strips)) {
+      const [a, b] = [reference[edge], shot[edge]];
+      // Only the blending along the curves may differ a little.
+      const gap = (i) => Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+      let differing = 0;
+      for (let i = 0; i < a.length; i += 4) if (gap(i) > 48) differing++;
+      check(differing === 0, `${differing} pixels of the ${edge} strip differ from one frame`);
+    }
+  }],
+
   ['shows the tool cursor and the update notice (screenshots kept)', async ({ open }) => {
     const page = await toolbarPage(open);
     await mkdir(screenshotFolder, { recursive: true });
