@@ -31,7 +31,7 @@ export interface OverlayController {
   keyDown(event: KeyEventLike): void;
   keyUp(event: Pick<KeyEventLike, 'key'>): void;
   wheel(event: WheelLike): void;
-  /** The window lost the focus or was hidden: a Shift released meanwhile is never seen. */
+  /** The window lost the focus or was hidden: keys released meanwhile, Shift among them, are never seen. */
   focusLost(): void;
   /** Starts the delayed save; the values of this moment schedule nothing. */
   start(): void;
@@ -68,6 +68,7 @@ export function createOverlayController(settings: SettingsPayload, options: Cont
 
   const keyboard: KeyboardHost = {
     state: store.getState,
+    heldKeys: new Set(),
     now,
     setShiftHeld: actions.setShiftHeld,
     stepAppScale: actions.stepAppScale,
@@ -112,7 +113,10 @@ export function createOverlayController(settings: SettingsPayload, options: Cont
         showSizeBadge: actions.showSizeBadge,
         setPointer: actions.setPointer,
       }),
-    focusLost: () => actions.setShiftHeld(false),
+    focusLost: () => {
+      actions.setShiftHeld(false);
+      keyboard.heldKeys.clear();
+    },
     start() {
       stopSave ??= watchToolbarSave(store, (patch) => void commands.setSettings(patch));
       if (!watchingFonts && fonts?.addEventListener) {

@@ -25,11 +25,18 @@ describe('tools, colours and widths by key', () => {
     ['Shift+Digit3 chooses width preset 2 by the physical key', { key: '#', code: 'Digit3', shift: true }, { widthIndex: 2, customWidth: 12 }],
     ['Shift+Numpad4 chooses width preset 3', { key: '4', code: 'Numpad4', shift: true }, { widthIndex: 3, customWidth: 16 }],
     ['Ctrl+Shift+Digit3 is no width key', { key: '#', code: 'Digit3', shift: true, ctrl: true }, { widthIndex: 1 }],
-    ['a repeated Shift+Digit1 is no width key', { key: '!', code: 'Digit1', shift: true, repeat: true }, { widthIndex: 1 }],
   ])('%s', (_what, init, expected) => {
     const o = makeOverlay();
     o.key(init);
     expect(o.state()).toMatchObject(expected);
+  });
+
+  it('a repeated Shift+Digit1 is no width key', () => {
+    const o = makeOverlay();
+    o.key({ key: '!', code: 'Digit1', shift: true });
+    o.controller.actions.changeWidth(1);
+    o.key({ key: '!', code: 'Digit1', shift: true, repeat: true });
+    expect(o.state().widthIndex).toBe(1);
   });
 
   it('the text tool moves the rainbow to colour 1', () => {
@@ -228,6 +235,40 @@ describe('Escape', () => {
     o.key({ key: 'Escape', repeat: true });
     expect(o.bridge.invokeHideApp).not.toHaveBeenCalled();
     o.key({ key: 'Escape' });
+    expect(o.bridge.invokeHideApp).toHaveBeenCalledTimes(1);
+  });
+
+  it('the Escapes it acts on are marked handled, so the web view hands no press back to the window they hide', () => {
+    const o = makeOverlay();
+    const presses = [o.key({ key: 'Escape', code: 'Escape' }), o.key({ key: 'Escape', code: 'Escape' })];
+    expect(o.bridge.invokeHideApp).toHaveBeenCalledTimes(1);
+    for (const press of presses) expect(press.preventDefault).toHaveBeenCalled();
+  });
+});
+
+describe('repeats', () => {
+  // The window hides on a press whose release then goes elsewhere; the web
+  // view marks the next press of that key as a repeat.
+  it.each<[string, KeyInit, (o: ReturnType<typeof makeOverlay>) => unknown, unknown, unknown]>([
+    ['an Escape', { key: 'Escape', code: 'Escape' }, (o) => o.bridge.invokeHideApp.mock.calls.length, 0, 1],
+    ['a Ctrl+=', { key: '=', code: 'Equal', ctrl: true }, (o) => o.state().appScale, 105, 110],
+  ])('%s marked as a repeat after the window lost the focus is a new press; while held it is not', (_what, init, effect, whileHeld, afterLoss) => {
+    const held = makeOverlay();
+    held.key(init);
+    held.key({ ...init, repeat: true });
+    expect(effect(held)).toBe(whileHeld);
+    const lost = makeOverlay();
+    lost.key(init);
+    lost.controller.focusLost();
+    lost.key({ ...init, repeat: true });
+    expect(effect(lost)).toBe(afterLoss);
+  });
+
+  it('a release seen ends the key\'s hold', () => {
+    const o = makeOverlay();
+    o.key({ key: 'Escape' });
+    o.keyUp('Escape');
+    o.key({ key: 'Escape', repeat: true });
     expect(o.bridge.invokeHideApp).toHaveBeenCalledTimes(1);
   });
 });

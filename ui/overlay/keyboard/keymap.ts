@@ -13,6 +13,12 @@ export interface KeyEventLike extends AcceleratorEvent {
 /** What the keys can do; the overlay's operations behind them. */
 export interface KeyboardHost {
   state(): OverlayState;
+  /**
+   * The physical keys the page saw go down and not up since the window last
+   * lost the focus or was hidden; emptied then, as their releases go to
+   * whoever has the keyboard next.
+   */
+  readonly heldKeys: Set<string>;
   now(): number;
   setShiftHeld(held: boolean): void;
   stepAppScale(direction: 1 | -1): void;
@@ -77,6 +83,7 @@ const WHILE_HIDDEN: ReadonlySet<keyof Accelerators> = new Set(['toolbar', 'white
 
 interface KeyPress {
   event: KeyEventLike;
+  repeat: boolean;
   key: string;
   ctrl: boolean;
   host: KeyboardHost;
@@ -86,8 +93,14 @@ interface KeyPress {
 /** A key of the map; true when the key is spent and the bindings are not tried. */
 type KeyAction = (press: KeyPress) => boolean | void;
 
-function escape({ event, host, state }: KeyPress): void {
-  if (event.repeat) return;
+// An Escape the overlay acts on is marked handled. The web view hands a key
+// press the page left alone back to its window once the page is done with
+// it, and waits for that press to come round before it passes the next one
+// to the page; the window the double Escape hides never delivers it, so the
+// first key after the next show would be lost to the page.
+function escape({ event, repeat, host, state }: KeyPress): void {
+  if (repeat) return;
+  event.preventDefault();
   if (state.activeFigureInfo) {
     host.dropSelection();
     return;
@@ -170,13 +183,24 @@ function runBindings(event: KeyEventLike, host: KeyboardHost, accelerators: Acce
   }
 }
 
+const keyId = (event: Pick<KeyEventLike, 'key' | 'code'>): string => event.code || (event.key ?? '').toLowerCase();
+
 export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
+  // The web view calls a press a repeat when it saw no release of the key
+  // since its last press, and the press that hid the window had its release
+  // delivered elsewhere: the first press of that key after the next show
+  // would be dropped as a repeat. A repeat is a repeat only of a key this
+  // window saw go down.
+  const id = keyId(event);
+  const repeat = Boolean(event.repeat) && host.heldKeys.has(id);
+  host.heldKeys.add(id);
+
   const state = host.state();
   if (state.textEditorContainer) return;
 
   const key = (event.key ?? '').toLowerCase();
   const ctrl = event.ctrlKey || event.metaKey;
-  if (ctrl && !event.altKey && !event.repeat) {
+  if (ctrl && !event.altKey && !repeat) {
     const code = event.code ?? '';
     const direction = SCALE_UP_KEYS.has(key) || SCALE_UP_CODES.has(code) ? 1 : SCALE_DOWN_KEYS.has(key) || SCALE_DOWN_CODES.has(code) ? -1 : 0;
     if (direction !== 0) {
@@ -186,7 +210,7 @@ export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
     }
   }
 
-  if (key === 'shift' && !event.repeat) host.setShiftHeld(true);
+  if (key === 'shift' && !repeat) host.setShiftHeld(true);
   if (isManipulating(state)) return;
 
   if (!state.showDrawings) {
@@ -194,17 +218,18 @@ export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
     return;
   }
 
-  if (event.shiftKey && !ctrl && !event.repeat && event.code !== undefined && event.code in WIDTH_CODES) {
+  if (event.shiftKey && !ctrl && !repeat && event.code !== undefined && event.code in WIDTH_CODES) {
     host.chooseWidthPreset(WIDTH_CODES[event.code]);
     return;
   }
 
   const action = keyMapAction(key);
-  if (action?.({ event, key, ctrl, host, state }) === true) return;
+  if (action?.({ event, repeat, key, ctrl, host, state }) === true) return;
 
   runBindings(event, host, state.accelerators);
 }
 
-export function handleKeyUp(event: Pick<KeyEventLike, 'key'>, host: Pick<KeyboardHost, 'setShiftHeld'>): void {
+export function handleKeyUp(event: Pick<KeyEventLike, 'key' | 'code'>, host: Pick<KeyboardHost, 'setShiftHeld' | 'heldKeys'>): void {
+  host.heldKeys.delete(keyId(event));
   if ((event.key ?? '').toLowerCase() === 'shift') host.setShiftHeld(false);
 }
