@@ -18,7 +18,24 @@ constexpr guint kQuietMs = 150;
 
 int scale_of(GtkWidget* window) { return std::max(1, gtk_widget_get_scale_factor(window)); }
 
+// The middle of the primary monitor's work area, asked again at every show
+// so that a panel added or moved since is left clear.
+std::optional<ScreenRect> centred_rect(GtkWidget* window) {
+    GdkMonitor* primary = gdk_display_get_primary_monitor(gtk_widget_get_display(window));
+    if (!primary) return std::nullopt;
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(window, &width, &height);
+    if (width <= 0 || height <= 0) gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(primary, &area);
+    int scale = scale_of(window);
+    return ScreenRect{(area.x + (area.width - width) / 2) * scale, (area.y + (area.height - height) / 2) * scale,
+                      width * scale, height * scale};
+}
+
 std::optional<ScreenRect> wanted_rect(const WindowEntry& e) {
+    if (e.centred) return centred_rect(e.window);
     if (!e.wanted_position || !e.wanted_size) return std::nullopt;
     return ScreenRect{e.wanted_position->first, e.wanted_position->second, e.wanted_size->first, e.wanted_size->second};
 }
@@ -70,7 +87,7 @@ gboolean on_quiet(gpointer data) {
     if (!e) return G_SOURCE_REMOVE;
     e->placement_check = 0;
     std::optional<ScreenRect> now = where_now(e->window);
-    std::optional<ScreenRect> wanted = wanted_rect(*e);
+    std::optional<ScreenRect> wanted = e->placement.wanted();
     if (!now || !wanted) return G_SOURCE_REMOVE;
     switch (e->placement.observe(*now)) {
     case PlacementAsk::nothing:
@@ -117,9 +134,10 @@ void place_before_show(const std::string& label, WindowEntry& e) {
     if (!wanted) return;
     e.placement.begin(*wanted, monitor_covered_by(e.window, *wanted) >= 0);
     // GTK maps a window again where the manager last had it, frame and all,
-    // which drifts by the frame on every show.
-    if (e.placement.asked_full_screen()) ask_full_screen(e.window, *wanted);
-    else ask_place(e.window, *wanted);
+    // which drifts by the frame on every show; and with the states it had,
+    // full screen among them, which is asked for again once it is mapped.
+    if (e.placement.asked_full_screen()) gtk_window_unfullscreen(GTK_WINDOW(e.window));
+    ask_place(e.window, *wanted);
     watch(label, e);
 }
 

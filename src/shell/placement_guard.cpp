@@ -8,6 +8,7 @@ void PlacementGuard::begin(ScreenRect wanted, bool covers_monitor) {
     // manager that needed it will not place the window at the next show either.
     if (full_screen_ && wanted == wanted_) {
         active_ = true;
+        full_screen_due_ = true;
         return;
     }
     wanted_ = wanted;
@@ -18,6 +19,10 @@ void PlacementGuard::begin(ScreenRect wanted, bool covers_monitor) {
 }
 
 PlacementAsk PlacementGuard::observe(ScreenRect now) {
+    if (active_ && full_screen_due_) {
+        full_screen_due_ = false;
+        return PlacementAsk::full_screen;
+    }
     if (!active_ || now == wanted_ || full_screen_) return PlacementAsk::nothing;
     if (tries_ < kPlaceTries) {
         ++tries_;

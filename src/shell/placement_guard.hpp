@@ -2,6 +2,8 @@
 // to ask of the window manager, decided from where it put the window.
 #pragma once
 
+#include <optional>
+
 namespace orvanta::shell {
 
 // In physical pixels; the window's own area, without a frame.
@@ -27,6 +29,11 @@ enum class PlacementAsk {
 // once the manager has settled it, and asked again a few times; a window
 // that is to cover a monitor then asks for full screen there, which every
 // manager honours. Asking stops after that: the manager is not fought.
+//
+// Full screen is asked for only of a mapped window, at every show: a
+// window mapped already full screen is stacked by some managers (xfwm4)
+// with ordinary windows once it loses the focus, its state above dropped,
+// where one made full screen after its map goes back above them.
 class PlacementGuard {
 public:
     static constexpr int kPlaceTries = 3;
@@ -40,6 +47,9 @@ public:
     PlacementAsk observe(ScreenRect now);
 
     bool active() const { return active_; }
+    // What the current show holds the window to.
+    std::optional<ScreenRect> wanted() const { return active_ ? std::optional(wanted_) : std::nullopt; }
+    // The window is held full screen; the next look after a show asks for it again.
     bool asked_full_screen() const { return full_screen_; }
 
 private:
@@ -47,6 +57,7 @@ private:
     bool covers_monitor_ = false;
     bool active_ = false;
     bool full_screen_ = false;
+    bool full_screen_due_ = false;  // asked at an earlier show: asked again once mapped
     int tries_ = 0;
 };
 

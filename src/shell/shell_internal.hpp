@@ -58,6 +58,7 @@ struct WindowEntry {
     // once both are known (placement.cpp).
     std::optional<std::pair<int, int>> wanted_position{};
     std::optional<std::pair<int, int>> wanted_size{};
+    bool centred = false;  // built with no position: held in the middle of the work area instead
     PlacementGuard placement{};
     guint placement_check = 0;  // the pending look at where the window is
     bool placement_watched = false;

@@ -161,6 +161,7 @@ Status build_on_main(const WindowSpec& spec) {
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar, layer};
+    state->windows[spec.label].centred = !layer && !spec.position;
 
     std::string uri = fmt::format("{}/{}", kOrigin, spec.page);
     webkit_web_view_load_uri(view, uri.c_str());

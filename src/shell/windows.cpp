@@ -32,6 +32,8 @@ Status start_dragging(const std::string& label) {
     if (!pointer) return make_error("no pointer");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    // Where the user takes the window is where it stays until it is hidden.
+    stop_placing(*entry);
     gtk_window_begin_move_drag(GTK_WINDOW(entry->window), 1, x, y, GDK_CURRENT_TIME);
     return ok_status();
 }

@@ -89,6 +89,13 @@ export class Program {
     this.signalGroup('SIGKILL');
     // The web engine's helper processes may still be writing their caches.
     if (this.ownsHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    // A critical is GLib's word for a broken precondition: the program did
+    // something wrong even when nothing showed it. Told once, by the first stop.
+    const criticals = this.stderr.split('\n').filter((line) => line.includes('-CRITICAL **'));
+    if (criticals.length && !this.criticalsTold) {
+      this.criticalsTold = true;
+      throw new Error(`critical on standard error:\n${criticals.join('\n')}\n${this.describe()}`);
+    }
     return this.exit;
   }
 

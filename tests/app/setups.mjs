@@ -47,6 +47,14 @@ export const SETUPS = {
     compositor: 'picom',
     otherWindow: true,
   },
+  // Xfce's manager with its own compositor and the Xfce panel at the top of
+  // the screen, which takes its rows out of the work area.
+  xfwm4: {
+    description: 'xfwm4 with its compositor, the Xfce panel and an xterm, default renderer',
+    windowManager: 'xfwm4',
+    panel: 'xfce4-panel',
+    otherWindow: true,
+  },
   // weston's own X window manager, which places every new window itself
   // and keeps no workspaces. weston runs on its x11 back-end inside the
   // set-up's Xvfb, which gives its seat a keyboard and a pointer; the
@@ -193,7 +201,7 @@ export class Desktop {
     const env = { ...base, ...this.env };
     const manager = this.setup.windowManager;
     if (manager) {
-      const args = manager === 'i3' ? ['-c', this.i3Config()] : ['--sm-disable'];
+      const args = { i3: ['-c', this.i3Config()], xfwm4: ['--compositor=on', '--sm-client-disable'] }[manager] ?? ['--sm-disable'];
       this.helpers.push(new Helper(manager, manager, args, env));
       await waitFor(`${manager} managing the screen`, async () =>
         /_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id/.test((await sh('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout));
@@ -202,6 +210,10 @@ export class Desktop {
     if (compositor) {
       this.helpers.push(new Helper(compositor, compositor, compositor === 'picom' ? ['--backend', 'xrender'] : [], env));
       await waitFor(`${compositor} owning the compositing selection`, async () => (await compositorRunning(compositor, env)));
+    }
+    if (this.setup.panel) {
+      this.helpers.push(new Helper(this.setup.panel, this.setup.panel, [], env));
+      await waitFor('the panel shown', async () => (await sh('xdotool', ['search', '--onlyvisible', '--class', '^Xfce4-panel$'], { env })).stdout.trim());
     }
     if (this.setup.otherWindow) {
       this.helpers.push(new Helper('xterm', 'xterm', ['-geometry', '80x24+200+150', '-title', 'Other window', '-e', 'sleep', '100000'], env));

@@ -1,8 +1,13 @@
 // The settings window as the program builds it: 700 x 760 logical pixels,
 // fixed in size, without decorations, centred in the primary monitor's work
-// area; and the overlay over the monitor it starts on (not the primary one)
-// in physical pixels. Under GDK_SCALE=2 every logical pixel is two of the
-// screen's, so arithmetic done in the wrong unit shows.
+// area, and there again at every opening; and the overlay over the monitor
+// it starts on (not the primary one) in physical pixels. Under GDK_SCALE=2
+// every logical pixel is two of the screen's, so arithmetic done in the
+// wrong unit shows. i3 maps a window again where its frame was, somewhere
+// else at every opening. Not on weston: its X window manager places every
+// window itself and takes no position from a program (README).
+const OPENINGS = 5;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const scaleOf = (ctx) => Number(ctx.env.GDK_SCALE ?? 1);
 
@@ -51,14 +56,25 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
       x: (logical(area.x) + Math.trunc((logical(area.width) - 700) / 2)) * scale,
       y: (logical(area.y) + Math.trunc((logical(area.height) - 760) / 2)) * scale,
     };
-    const g = await ctx.waitFor('the settings window shown at its size', async () => {
-      const now = await ctx.windowGeometry(settings);
-      return now.mapped && now.width === width && now.height === height ? now : null;
-    }).catch(async (error) => {
-      error.message += ` (settings ${JSON.stringify(await ctx.windowGeometry(settings))}, want ${width}x${height})`;
-      throw error;
-    });
-    if (g.x !== want.x || g.y !== want.y) throw new Error(`settings window at ${g.x},${g.y}, want ${want.x},${want.y} in ${JSON.stringify(area)}`);
+    // Where the window manager leaves it: the same rectangle on two looks.
+    const settled = async (id, what) => {
+      let last = null;
+      return ctx.waitFor(`${what}: the settings window shown at its size and still`, async () => {
+        const now = await ctx.windowGeometry(id);
+        const same = last && now.mapped && now.x === last.x && now.y === last.y;
+        last = now.mapped && now.width === width && now.height === height ? now : null;
+        if (!same) await sleep(400);
+        return same ? now : null;
+      }).catch(async (error) => {
+        error.message += ` (settings ${JSON.stringify(await ctx.windowGeometry(id))}, want ${width}x${height})`;
+        throw error;
+      });
+    };
+    const centred = async (id, what) => {
+      const g = await settled(id, what);
+      if (g.x !== want.x || g.y !== want.y) throw new Error(`${what}: settings window at ${g.x},${g.y}, want ${want.x},${want.y} in ${JSON.stringify(area)}`);
+    };
+    await centred(settings, 'opening 1');
 
     const hints = await ctx.windowProperty(settings, 'WM_NORMAL_HINTS');
     for (const bound of ['minimum', 'maximum']) {
@@ -68,6 +84,18 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
     const motif = await ctx.windowProperty(settings, '_MOTIF_WM_HINTS');
     if (!/= 0x2, 0x0, 0x0/.test(motif)) throw new Error(`decorated: ${motif.trim()}`);
 
+    // Closed by the show/hide key, which gives the overlay back, and opened
+    // again from it.
+    await app.waitForOutput('[Morlith]: Settings page config', 30000);
+    for (let opening = 2; opening <= OPENINGS; opening++) {
+      await ctx.sh('xdotool', ['key', '--clearmodifiers', 'ctrl+shift+d']);
+      await ctx.waitFor(`before opening ${opening}: the settings window hidden and the overlay shown`, async () =>
+        !(await ctx.windowGeometry(settings)).mapped && (await ctx.windowGeometry(overlay)).mapped, { timeout: 10000 });
+      const again = await ctx.openSettings(overlay);
+      if (again !== settings) throw new Error(`opening ${opening}: another settings window ${again}, not ${settings}`);
+      await centred(settings, `opening ${opening}`);
+    }
+
     const exit = await app.stop();
     if (exit.signal !== 'SIGTERM') throw new Error(`not ended by SIGTERM: ${JSON.stringify(exit)}`);
   } catch (error) {
@@ -75,4 +103,4 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
     await app.stop();
     throw error;
   }
-}, { setups: ['default', 'openbox', 'two-monitors-scale-2'] });
+}, { setups: ['default', 'openbox', 'two-monitors-scale-2', 'i3'] });

@@ -40,7 +40,10 @@ async function everyWorkspace(ctx, id, what) {
   if (setup.workspaces === false) return;
   const state = await ctx.windowProperty(id, '_NET_WM_STATE');
   // Without a window manager the states are the ones the program wrote.
-  const wanted = setup.windowManager ? HINTS : [...HINTS, '_NET_WM_STATE_STICKY'];
+  // xfwm4 keeps a full-screen window above others without saying so in its
+  // states (the activation case holds it there).
+  const shownAbove = ctx.setup === 'xfwm4' && state.includes('_NET_WM_STATE_FULLSCREEN');
+  const wanted = (setup.windowManager ? HINTS : [...HINTS, '_NET_WM_STATE_STICKY']).filter((hint) => !(shownAbove && hint === '_NET_WM_STATE_ABOVE'));
   for (const hint of wanted) if (!state.includes(hint)) throw new Error(`${what}: missing ${hint} in ${state.trim()}`);
   if (!setup.windowManager) return;
   const desktop = await ctx.windowProperty(id, '_NET_WM_DESKTOP');
@@ -56,7 +59,7 @@ async function mapped(ctx, id, want, what) {
   await ctx.waitFor(`${what}: overlay ${want ? 'viewable' : 'hidden'}`, async () => (await ctx.windowGeometry(id)).mapped === want, { timeout: 10000 });
 }
 
-const X_SETUPS = ['default', 'dmabuf-off', 'gpu-painting', 'acceleration-off', 'openbox', 'openbox-dmabuf-off', 'openbox-plain', 'two-monitors-scale-2', 'i3', 'weston'];
+const X_SETUPS = ['default', 'dmabuf-off', 'gpu-painting', 'acceleration-off', 'openbox', 'openbox-dmabuf-off', 'openbox-plain', 'two-monitors-scale-2', 'i3', 'xfwm4', 'weston'];
 
 globalThis.appTest('the overlay covers exactly its monitor at start and after every hide and show, above another window and on every workspace', async (ctx) => {
   const app = new ctx.Program(ctx.binary);
@@ -92,3 +95,34 @@ globalThis.appTest('the overlay covers exactly its monitor at start and after ev
     await app.stop();
   }
 }, { setups: X_SETUPS });
+
+// Where the overlay is full screen (xfwm4 leaves the panel's rows out of an
+// ordinary window's reach), a window manager stacks it with ordinary
+// windows once another one is active, unless it still counts it as above.
+globalThis.appTest('after hides and shows the overlay stays above a window the user activates', async (ctx) => {
+  const app = new ctx.Program(ctx.binary);
+  try {
+    const other = await ctx.findWindow('Other window');
+    const id = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    await exactlyOver(ctx, id, 'at start');
+    for (let cycle = 0; cycle <= CYCLES; cycle++) {
+      const what = cycle ? `after hide and show ${cycle}` : 'at start';
+      if (cycle) {
+        await key(ctx, 'ctrl+shift+d');
+        await mapped(ctx, id, false, what);
+        await key(ctx, 'ctrl+shift+d');
+        await mapped(ctx, id, true, what);
+        await exactlyOver(ctx, id, what);
+      }
+      await ctx.sh('xdotool', ['windowactivate', other]);
+      await focused(ctx, other, `${what}: the other window activated`);
+      await aboveOther(ctx, id, other, `${what}, the other window active`);
+    }
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+}, { setups: ['openbox', 'xfwm4'] });

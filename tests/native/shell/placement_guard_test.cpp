@@ -59,15 +59,22 @@ TEST(PlacementGuard, EveryShowStartsOverAndAHiddenWindowIsLeftAlone) {
     EXPECT_EQ(guard.observe(kShifted), PlacementAsk::place);
 }
 
-TEST(PlacementGuard, FullScreenOnceAskedIsKeptThroughShowsOfTheSameRectangle) {
+// Asked for again at the first look after each show, once mapped, and not
+// before: a window mapped full screen loses its place above on some managers.
+TEST(PlacementGuard, FullScreenOnceAskedIsAskedAgainAfterEveryShowOfTheSameRectangle) {
     PlacementGuard guard;
     guard.begin(kMonitor, true);
     for (int i = 0; i < PlacementGuard::kPlaceTries; ++i) (void)guard.observe(kCascaded);
     ASSERT_EQ(guard.observe(kCascaded), PlacementAsk::full_screen);
-    guard.end();
-    guard.begin(kMonitor, true);
-    EXPECT_TRUE(guard.asked_full_screen());
-    EXPECT_EQ(guard.observe(kCascaded), PlacementAsk::nothing);
+    for (int show = 0; show < 3; ++show) {
+        guard.end();
+        EXPECT_EQ(guard.observe(kCascaded), PlacementAsk::nothing);  // hidden
+        guard.begin(kMonitor, true);
+        EXPECT_TRUE(guard.asked_full_screen());
+        EXPECT_EQ(guard.observe(kCascaded), PlacementAsk::full_screen);
+        EXPECT_EQ(guard.observe(kMonitor), PlacementAsk::nothing);
+        EXPECT_EQ(guard.observe(kCascaded), PlacementAsk::nothing);
+    }
     // Another rectangle (another monitor) starts with ordinary placement.
     guard.begin({1600, 0, 1600, 900}, true);
     EXPECT_FALSE(guard.asked_full_screen());
