@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "lib/app.hpp"
+#include "lib/command_context.hpp"
 #include "lib/fatal.hpp"
 #include "lib/settings_location.hpp"
 #include "lib/setup_steps.hpp"
 #include "lib/shell_window_host.hpp"
+#include "lib/tray_indicator.hpp"
 #include "lib/windows.hpp"
 #include "settings/settings.hpp"
 #include "shell/shell.hpp"
@@ -53,20 +55,6 @@ shell::WindowSpec overlay_spec() {
     return spec;
 }
 
-Status place_overlay() {
-    (void)shell::set_always_on_top(kMainLabel, true);
-    (void)shell::set_visible_on_all_workspaces(kMainLabel, true);
-    (void)shell::set_skip_taskbar(kMainLabel, true);
-    auto current = shell::current_monitor(kMainLabel);
-    auto primary = shell::primary_monitor();
-    if (!current.ok()) return make_error(current.error());
-    if (!primary.ok()) return make_error(primary.error());
-    std::optional<shell::Monitor> monitor = *current ? *current : *primary;
-    if (!monitor) return ok_status();
-    if (Status s = shell::set_position(kMainLabel, monitor->x, monitor->y); !s.ok()) return s;
-    return shell::set_size(kMainLabel, monitor->width, monitor->height);
-}
-
 // The overlay is see-through only where something composites the screen.
 void tell_about_compositing() {
     auto warned = std::make_shared<bool>(false);
@@ -83,6 +71,37 @@ void tell_about_compositing() {
         std::fflush(stderr);
     });
 }
+
+class ShellSetupHost final : public SetupHost {
+public:
+    Status build_overlay() override { return shell::build_window(overlay_spec()); }
+    bool overlay_exists() override { return shell::window_exists(kMainLabel); }
+    void keep_overlay_above() override {
+        (void)shell::set_always_on_top(kMainLabel, true);
+        (void)shell::set_visible_on_all_workspaces(kMainLabel, true);
+        (void)shell::set_skip_taskbar(kMainLabel, true);
+    }
+    Result<std::optional<shell::Monitor>> current_monitor() override { return shell::current_monitor(kMainLabel); }
+    Result<std::optional<shell::Monitor>> primary_monitor() override { return shell::primary_monitor(); }
+    Status move_overlay(int x, int y) override { return shell::set_position(kMainLabel, x, y); }
+    Status size_overlay(int width, int height) override { return shell::set_size(kMainLabel, width, height); }
+    Status show_overlay(AppState& state) override {
+        if (Status s = show_main_window(shell_window_host(), &state); !s.ok()) return s;
+        tell_about_compositing();
+        return ok_status();
+    }
+    Status create_tray(AppState& state, const TrayLabels& labels) override {
+        return orvanta::create_tray(state, labels, [](std::string_view item_id) {
+            CommandContext* ports = find_command_context();
+            if (!ports) return;
+            TrayMenuContext context{shell_window_host(), ports->events, &ports->state,
+                                    [ports](int code) { ports->windows.exit_app(code); }};
+            handle_menu_event(context, item_id);
+        });
+    }
+    void register_shortcut(AppState& state) override { register_show_hide_shortcut(state); }
+    void start_startup_checks(AppState& state) override { orvanta::start_startup_checks(state); }
+};
 
 }  // namespace
 
@@ -108,17 +127,8 @@ Status setup_app() {
     state->start_instant = std::chrono::steady_clock::now();
     register_app_state(state);
 
-    if (Status s = shell::build_window(overlay_spec()); !s.ok()) return s;
-    if (shell::window_exists(kMainLabel)) {
-        if (Status s = place_overlay(); !s.ok()) return s;
-    }
-    if (Status s = show_main_window(shell_window_host(), state); !s.ok()) return s;
-    tell_about_compositing();
-
-    if (Status s = setup_tray(*state); !s.ok()) return s;
-    register_show_hide_shortcut(*state);
-    start_startup_checks(*state);
-    return ok_status();
+    ShellSetupHost host;
+    return open_overlay_and_tray(*state, host, settings::process_env());
 }
 
 }  // namespace orvanta

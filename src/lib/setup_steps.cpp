@@ -1,13 +1,7 @@
 #include "lib/setup_steps.hpp"
 
-#include "lib/app.hpp"
-#include "lib/command_context.hpp"
-#include "lib/shell_window_host.hpp"
 #include "lib/shortcut.hpp"
 #include "lib/shortcut_port.hpp"
-#include "lib/tray_indicator.hpp"
-#include "lib/tray_menu.hpp"
-#include "settings/settings.hpp"
 #include "shell/net/curl_http.hpp"
 
 namespace orvanta {
@@ -18,20 +12,42 @@ std::shared_ptr<HttpPort> create_http_client() {
     return std::move(client).value();
 }
 
-Status setup_tray(AppState& state) {
-    auto document = settings::load_settings(state.settings_path);
-    std::string language = tray_language(document.ok() ? &*document : nullptr, settings::process_env());
-    return create_tray(state, tray_labels(language), [](std::string_view item_id) {
-        CommandContext* ports = find_command_context();
-        if (!ports) return;
-        TrayMenuContext context{shell_window_host(), ports->events, &ports->state,
-                                [ports](int code) { ports->windows.exit_app(code); }};
-        handle_menu_event(context, item_id);
-    });
-}
-
 void register_show_hide_shortcut(AppState& state) {
     orvanta::register_show_hide_shortcut(global_shortcut_service(), &state);
+}
+
+namespace {
+
+Status place_overlay(SetupHost& host) {
+    host.keep_overlay_above();
+    // Both are asked every time: a failing query is a broken display, even
+    // when the other one would have answered.
+    auto current = host.current_monitor();
+    auto primary = host.primary_monitor();
+    if (!current.ok()) return make_error(current.error());
+    if (!primary.ok()) return make_error(primary.error());
+    std::optional<shell::Monitor> monitor = *current ? *current : *primary;
+    if (!monitor) return ok_status();
+    if (Status s = host.move_overlay(monitor->x, monitor->y); !s.ok()) return s;
+    return host.size_overlay(monitor->width, monitor->height);
+}
+
+}  // namespace
+
+Status open_overlay_and_tray(AppState& state, SetupHost& host, const settings::EnvGetter& env) {
+    if (Status s = host.build_overlay(); !s.ok()) return s;
+    if (host.overlay_exists()) {
+        if (Status s = place_overlay(host); !s.ok()) return s;
+    }
+    if (Status s = host.show_overlay(state); !s.ok()) return s;
+
+    auto document = settings::load_settings(state.settings_path);
+    const std::string language = tray_language(document.ok() ? &*document : nullptr, env);
+    if (Status s = host.create_tray(state, tray_labels(language)); !s.ok()) return s;
+
+    host.register_shortcut(state);
+    host.start_startup_checks(state);
+    return ok_status();
 }
 
 }  // namespace orvanta
