@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 // xkb.h names a struct member "explicit", which C++ reserves.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -47,7 +48,15 @@ struct Grab {
     Accelerator accelerator;
     std::uint16_t modifiers = 0;
     std::vector<xcb_keycode_t> keycodes;
-    bool down = false;
+    bool down = false;   // a press reported and its release not yet seen
+    bool struck = false; // a key of it went down on the keyboard since the last press reported
+
+    bool has(xcb_keycode_t code) const {
+        for (xcb_keycode_t c : keycodes) {
+            if (c == code) return true;
+        }
+        return false;
+    }
 };
 
 struct Delivery {
@@ -69,6 +78,11 @@ struct X11GlobalShortcuts::Impl {
     xcb_key_symbols_t* symbols = nullptr;
     std::uint16_t num_lock_mask = 0;
     std::vector<Grab> grabs;
+    // The server tells us of every key that goes down on a keyboard (XI2 raw
+    // events), whoever has the focus; its own auto-repeat makes none.
+    bool sees_strikes = false;
+    std::uint8_t xinput_opcode = 0;
+    std::uint8_t xkb_first_event = 0;
 
     bool usable() const { return connection && listener.joinable(); }
 
@@ -126,11 +140,90 @@ struct X11GlobalShortcuts::Impl {
             nullptr));
     }
 
-    void ungrab(const Grab& grab) {
+    // Moving the focus takes the key's release away from the grab wherever
+    // the X server sits behind a compositor (XWayland drops the keys held at
+    // a focus change without a release), so "held" cannot be told from
+    // "released unseen" by the grab's own events. The raw events can.
+    void watch_key_strikes() {
+        const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+        if (!xinput || !xinput->present) return;
+        // Raw events reach every client whatever the grabs from version 2.1 on.
+        xcb_input_xi_query_version_reply_t* version =
+            xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+        bool recent = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        if (!recent) return;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.head));
+        std::free(error);
+        if (error) return;
+        xinput_opcode = xinput->major_opcode;
+        sees_strikes = true;
+    }
+
+    // A new layout or keyboard moves keys to other codes; the grabs follow.
+    void watch_keymap_changes() {
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+        if (!xkb || !xkb->present) return;
+        xkb_first_event = xkb->first_event;
+        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+        xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+    }
+
+    void ungrab(const Grab& grab, const std::vector<std::uint16_t>& locks) {
         for (xcb_keycode_t code : grab.keycodes) {
-            for (std::uint16_t lock : lock_variants()) {
+            for (std::uint16_t lock : locks) {
                 xcb_ungrab_key(connection, code, root, static_cast<std::uint16_t>(grab.modifiers | lock));
             }
+        }
+    }
+    void ungrab(const Grab& grab) { ungrab(grab, lock_variants()); }
+
+    // False when another client holds some of the combinations; none of
+    // ours stays behind then.
+    bool take(const Grab& grab) {
+        std::vector<xcb_void_cookie_t> cookies;
+        for (xcb_keycode_t code : grab.keycodes) {
+            for (std::uint16_t lock_mask : lock_variants()) {
+                cookies.push_back(xcb_grab_key_checked(connection, 1, root,
+                                                       static_cast<std::uint16_t>(grab.modifiers | lock_mask), code,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            }
+        }
+        bool refused = false;
+        for (xcb_void_cookie_t cookie : cookies) {
+            if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
+                refused = true;
+                std::free(error);
+            }
+        }
+        if (refused) {
+            ungrab(grab);
+            sync();
+        }
+        return !refused;
+    }
+
+    void remap() {
+        std::lock_guard lock(mutex);
+        std::vector<std::uint16_t> old_locks = lock_variants();
+        xcb_key_symbols_free(symbols);
+        symbols = xcb_key_symbols_alloc(connection);
+        num_lock_mask = find_num_lock_mask();
+        for (Grab& grab : grabs) {
+            std::vector<xcb_keycode_t> keycodes = keycodes_for(grab.accelerator.keysym);
+            if (keycodes == grab.keycodes && old_locks == lock_variants()) continue;
+            ungrab(grab, old_locks);
+            grab.keycodes = std::move(keycodes);
+            grab.down = grab.struck = false;
+            // Taken meanwhile by another program: the shortcut rests until
+            // the map changes again.
+            if (!take(grab)) grab.keycodes.clear();
         }
     }
 
@@ -148,15 +241,23 @@ struct X11GlobalShortcuts::Impl {
         (void)!write(wake_fd, &one, sizeof one);
     }
 
+    void on_strike(xcb_keycode_t code) {
+        std::lock_guard lock(mutex);
+        for (Grab& grab : grabs) {
+            if (grab.has(code)) grab.struck = true;
+        }
+    }
+
     std::optional<Delivery> on_key(bool press, xcb_keycode_t code, std::uint16_t state) {
         std::lock_guard lock(mutex);
         for (Grab& grab : grabs) {
-            bool has_code = false;
-            for (xcb_keycode_t c : grab.keycodes) has_code = has_code || c == code;
-            if (!has_code) continue;
+            if (!grab.has(code)) continue;
             if (press) {
                 if ((state & kMatchedModifiers) != grab.modifiers) continue;
-                if (grab.down) return std::nullopt;  // auto-repeat of a held key
+                // Auto-repeat of a held key; without raw events a release
+                // is the only sign of a new press.
+                if (sees_strikes ? !grab.struck : grab.down) return std::nullopt;
+                grab.struck = false;
                 grab.down = true;
                 return Delivery{grab.text, KeyState::pressed};
             }
@@ -175,9 +276,17 @@ struct X11GlobalShortcuts::Impl {
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
             delivery = on_key(type == XCB_KEY_PRESS, key->detail, key->state);
+        } else if (type == XCB_GE_GENERIC) {
+            auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+            if (sees_strikes && generic->extension == xinput_opcode && generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
+                auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
+                if (!(raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT)) on_strike(static_cast<xcb_keycode_t>(raw->detail));
+            }
         } else if (type == XCB_MAPPING_NOTIFY) {
-            std::lock_guard lock(mutex);
-            xcb_refresh_keyboard_mapping(symbols, reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+            if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER) remap();
+        } else if (xkb_first_event && type == xkb_first_event) {
+            std::uint8_t xkb_type = reinterpret_cast<xcb_xkb_map_notify_event_t*>(event)->xkbType;
+            if (xkb_type == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkb_type == XCB_XKB_MAP_NOTIFY) remap();
         }
         if (delivery && handler) handler(delivery->text, delivery->state);
     }
@@ -243,6 +352,8 @@ X11GlobalShortcuts::X11GlobalShortcuts(ShortcutHandler handler, const char* disp
     impl_->symbols = xcb_key_symbols_alloc(connection);
     impl_->num_lock_mask = impl_->find_num_lock_mask();
     impl_->ask_for_detectable_auto_repeat();
+    impl_->watch_keymap_changes();
+    impl_->watch_key_strikes();
     impl_->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (impl_->wake_fd < 0) return;
     try {
@@ -288,28 +399,10 @@ Status X11GlobalShortcuts::register_shortcut(std::string_view text) {
         grab.keycodes = impl_->keycodes_for(parsed->keysym);
         if (grab.keycodes.empty()) return make_error(fmt::format("no key of this keyboard gives \"{}\"", text));
 
-        std::vector<xcb_void_cookie_t> cookies;
-        for (xcb_keycode_t code : grab.keycodes) {
-            for (std::uint16_t lock_mask : impl_->lock_variants()) {
-                cookies.push_back(xcb_grab_key_checked(impl_->connection, 1, impl_->root,
-                                                       static_cast<std::uint16_t>(grab.modifiers | lock_mask),
-                                                       code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-            }
-        }
-        bool refused = false;
-        for (xcb_void_cookie_t cookie : cookies) {
-            if (xcb_generic_error_t* error = xcb_request_check(impl_->connection, cookie)) {
-                refused = true;
-                std::free(error);
-            }
-        }
-        if (refused) {
-            // Some variants may have been granted; none may stay behind.
-            impl_->ungrab(grab);
-            impl_->sync();
-            result = make_error(fmt::format("the shortcut \"{}\" is held by another program", text));
-        } else {
+        if (impl_->take(grab)) {
             impl_->grabs.push_back(std::move(grab));
+        } else {
+            result = make_error(fmt::format("the shortcut \"{}\" is held by another program", text));
         }
     }
     impl_->wake_listener();

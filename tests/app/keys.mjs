@@ -47,3 +47,26 @@ export async function showBySecondLaunch(ctx, app) {
   }
   await ctx.waitFor('the overlay shown again', () => overlayShown(ctx, app));
 }
+
+/**
+ * Presses `keys` on the desktop's keyboard and lets go only once `done()`
+ * holds (or `limit` ms have passed): as a finger on a key, still down when
+ * the window it shows or hides has come or gone. Says whether `done()` held.
+ */
+export async function pressUntil(ctx, keys, done, { limit = 2000 } = {}) {
+  await ctx.sh('xdotool', ['keydown', keys], seat(ctx));
+  try {
+    return await ctx.waitFor(`the effect of ${keys}`, done, { timeout: limit, interval: 50 }).then(() => true, () => false);
+  } finally {
+    await ctx.sh('xdotool', ['keyup', keys], seat(ctx));
+  }
+}
+
+/** The keyboard map of the desktop's X server, to put back after a case changed it. */
+export async function saveKeymap(ctx, file) {
+  const r = await ctx.sh('xkbcomp', ['-w0', ctx.env.DISPLAY, file]);
+  if (r.code !== 0) throw new Error(`xkbcomp could not save the keymap: ${r.stderr}`);
+  return async () => {
+    await ctx.sh('xkbcomp', ['-w0', file, ctx.env.DISPLAY]);
+  };
+}

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -101,6 +104,28 @@ private:
 };
 
 constexpr std::uint16_t kControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+constexpr std::uint16_t kControlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+
+// The server's keyboard map as it was, put back when the test ends.
+class SavedKeymap {
+public:
+    SavedKeymap() {
+        char name[] = "/tmp/orvanta-keymap-XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        file_ = name;
+        saved_ = std::system(("xkbcomp -w0 \"$DISPLAY\" " + file_).c_str()) == 0;
+    }
+    ~SavedKeymap() {
+        if (saved_) (void)!std::system(("xkbcomp -w0 " + file_ + " \"$DISPLAY\" 2>/dev/null").c_str());
+        std::remove(file_.c_str());
+    }
+    bool saved() const { return saved_; }
+
+private:
+    std::string file_;
+    bool saved_ = false;
+};
 
 class X11Shortcuts : public ::testing::Test {
 protected:
@@ -195,6 +220,39 @@ TEST_F(X11Shortcuts, UnregisteringGivesTheKeysBack) {
     EXPECT_TRUE(other.grab('l', kControlAlt));
     xdotool("key ctrl+alt+j");
     EXPECT_TRUE(recorder_.wait_for(1, 500ms).empty());
+}
+
+// After a change of the keyboard map the key of the combination may sit on
+// another key code; the grab must follow it there.
+TEST_F(X11Shortcuts, TheGrabFollowsItsKeyThroughAKeymapChange) {
+    struct Change {
+        const char* what;
+        const char* command;
+    };
+    for (const Change& change : {Change{"a keysym moved by xmodmap", "xmodmap -e 'keycode 40 = a A' -e 'keycode 38 = d D'"},
+                                 Change{"another layout", "setxkbmap -layout us -variant dvorak"}}) {
+        SCOPED_TRACE(change.what);
+        SavedKeymap saved;
+        ASSERT_TRUE(saved.saved());
+        ASSERT_TRUE(service_->register_shortcut("Control+Shift+D").ok());
+        ASSERT_EQ(std::system(change.command), 0) << change.command;
+        // Ours once another client can no longer have it on its new code.
+        bool followed = false;
+        for (int i = 0; i < 50 && !followed; ++i) {
+            OtherClient other;
+            followed = !other.grab('d', kControlShift);
+            if (!followed) {
+                other.ungrab('d', kControlShift);
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        EXPECT_TRUE(followed) << "the grab stayed on the old key code";
+        recorder_.clear();
+        xdotool("key ctrl+shift+d");
+        EXPECT_EQ(recorder_.wait_for(2), (std::vector<Seen>{{"Control+Shift+D", KeyState::pressed},
+                                                           {"Control+Shift+D", KeyState::released}}));
+        ASSERT_TRUE(service_->unregister_all().ok());
+    }
 }
 
 TEST_F(X11Shortcuts, DestroyingTheServiceReleasesItsGrabs) {
