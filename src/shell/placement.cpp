@@ -110,10 +110,17 @@ void look_later(const std::string& label, WindowEntry& e) {
                                            [](gpointer p) { delete static_cast<std::string*>(p); });
 }
 
-gboolean on_moved(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean on_moved(GtkWidget*, GdkEvent* event, gpointer data) {
     const auto* label = static_cast<const std::string*>(data);
     WindowEntry* e = state ? find(*label) : nullptr;
-    if (e && e->placement.active()) look_later(*label, *e);
+    if (!e || !e->placement.active()) return FALSE;
+    // Full screen held from an earlier show is asked for at once, so that
+    // the window is not seen where the manager maps it first.
+    if (event->type == GDK_MAP && e->placement.full_screen_due()) {
+        std::optional<ScreenRect> now = where_now(e->window);
+        if (now && e->placement.observe(*now) == PlacementAsk::full_screen) ask_full_screen(e->window, *e->placement.wanted());
+    }
+    look_later(*label, *e);
     return FALSE;
 }
 

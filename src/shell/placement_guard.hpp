@@ -51,6 +51,7 @@ public:
     std::optional<ScreenRect> wanted() const { return active_ ? std::optional(wanted_) : std::nullopt; }
     // The window is held full screen; the next look after a show asks for it again.
     bool asked_full_screen() const { return full_screen_; }
+    bool full_screen_due() const { return active_ && full_screen_due_; }
 
 private:
     ScreenRect wanted_;

@@ -379,7 +379,8 @@ export class Desktop {
   async stop() {
     for (const helper of [...this.helpers].reverse()) await helper.stop();
     this.helpers = [];
-    if (this.home) rmSync(this.home, { recursive: true, force: true });
+    // Services the session bus started (xfconfd) may still be writing there.
+    if (this.home) rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 
