@@ -39,6 +39,12 @@ Status toggle_on_main(WindowHost& host, AppState* state) {
     }
     // Read and released before acting: show and hide take the lock again.
     bool was_visible = state ? state->main_window_visible.get() : true;
+    // The shell takes a window whose page keeps ending off the screen by
+    // itself: the toggle then shows it again.
+    if (was_visible && host.exists(kMainLabel)) {
+        Result<bool> shown = host.is_visible(kMainLabel);
+        if (shown.ok() && !*shown) was_visible = false;
+    }
     return was_visible ? hide_main_window(host, state) : show_main_window(host, state);
 }
 

@@ -83,6 +83,7 @@ struct PageOperation {
     std::string_view area;
     std::string_view operation;
 };
+constexpr std::string_view kPageListens = "shell:page_listens";
 constexpr PageOperation kPageOperations[] = {
     {"shell:window_show", "window", "show"},
     {"shell:window_focus", "window", "set_focus"},
@@ -145,6 +146,14 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
         return TRUE;
     }
     JSCContext* context = jsc_value_get_context(message);
+    // The page has its receiver and its listeners: the events held for it go out.
+    if (decoded->command == kPageListens) {
+        page_listens(*entry);
+        JSCValue* value = jsc_value_new_string(context, "null");
+        webkit_script_message_reply_return_value(reply, value);
+        g_object_unref(value);
+        return TRUE;
+    }
     if (decoded->command.rfind("shell:", 0) == 0) {
         Status status = shell_operation(*label, entry->view, decoded->command);
         if (status.ok()) {

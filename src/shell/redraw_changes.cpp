@@ -206,6 +206,15 @@ void on_unrealize(GtkWidget*, gpointer data) { detach(static_cast<Redraw*>(data)
 
 }  // namespace
 
+void stop_redrawing_only_changes(GtkWidget* window) {
+    auto* r = static_cast<Redraw*>(g_object_get_data(G_OBJECT(window), kKey));
+    if (!r) return;
+    g_signal_handlers_disconnect_by_data(r->view, r);
+    g_signal_handlers_disconnect_by_data(window, r);
+    g_object_set_data(G_OBJECT(window), kKey, nullptr);  // detaches and frees it
+    gtk_widget_queue_draw(window);
+}
+
 void redraw_only_changes(GtkWidget* window, GtkWidget* view) {
     GdkWindow* gdk_window = gtk_widget_get_window(window);
     GdkFrameClock* clock = gdk_window ? gdk_window_get_frame_clock(gdk_window) : nullptr;

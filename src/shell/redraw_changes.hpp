@@ -15,4 +15,8 @@ namespace orvanta::shell {
 // realized. Lasts as long as `window`.
 void redraw_only_changes(GtkWidget* window, GtkWidget* view);
 
+// The window is painted whole again, as WebKit paints it: before its view
+// is taken out for another (whose frames are then compared anew).
+void stop_redrawing_only_changes(GtkWidget* window);
+
 }  // namespace orvanta::shell

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,13 +26,23 @@ struct HeldEvent {
     std::string name;
     std::string payload_json;
     std::function<void(Status)> answered;  // empty unless the sender awaits the page
+    std::uint64_t order = 0;               // when it was sent, among its window's events
 
     HeldEvent(std::string n, std::string p, std::function<void(Status)> a)
         : name(std::move(n)), payload_json(std::move(p)), answered(std::move(a)) {}
     HeldEvent(HeldEvent&& other) noexcept
         : name(std::move(other.name)), payload_json(std::move(other.payload_json)),
-          answered(std::exchange(other.answered, nullptr)) {}
-    HeldEvent& operator=(HeldEvent&&) = delete;
+          answered(std::exchange(other.answered, nullptr)), order(other.order) {}
+    // Whatever this one held is dropped, its sender told so.
+    HeldEvent& operator=(HeldEvent&& other) noexcept {
+        if (this == &other) return *this;
+        HeldEvent dropped(std::move(*this));
+        name = std::move(other.name);
+        payload_json = std::move(other.payload_json);
+        answered = std::exchange(other.answered, nullptr);
+        order = other.order;
+        return *this;
+    }
     // The answer goes on a later loop turn: a drop may happen while the
     // window registry is being changed (its window destroyed).
     ~HeldEvent() {
@@ -50,10 +61,17 @@ struct WindowEntry {
     bool all_workspaces = false;
     bool skip_taskbar = false;
     bool layer = false;  // a layer surface: the compositor places and sizes it
-    // Events reach a page only once it has loaded our document; until then
-    // they wait here, in the order they were sent.
-    bool page_loaded = false;
+    // Events reach a page only once its document has said that it listens
+    // (the engine's load event comes before the page's own scripts have
+    // run); until then they wait here, in the order they were sent.
+    bool page_listening = false;
+    std::uint64_t document = 0;  // counts the documents the view has started
+    std::uint64_t events_sent = 0;
     std::deque<HeldEvent> held{};
+    // The ends of the page's web process (recovery.cpp).
+    std::deque<gint64> page_ends{};
+    bool page_given_up = false;  // ended too often: loaded again at the next show
+    WindowSpec spec{};           // what the window was built from; its view is built again from it
     // Where the program put the window, physical; held through every show
     // once both are known (placement.cpp).
     std::optional<std::pair<int, int>> wanted_position{};
@@ -82,6 +100,12 @@ inline WindowEntry* find(const std::string& label) {
     return it == state->windows.end() ? nullptr : &it->second;
 }
 
+inline std::string label_of(const WindowEntry& entry) {
+    for (const auto& [label, e] : state->windows)
+        if (&e == &entry) return label;
+    return {};
+}
+
 // Runs a window operation on the main loop and waits for it.
 template <class T, class F>
 Result<T> with_window(const std::string& label, F&& op) {
@@ -107,8 +131,19 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer user_data);
 
-// events.cpp: tells the events of a view when its page has loaded.
+// events.cpp: a view's events wait while it starts a document, and go out
+// once its page says it listens.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer);
+void page_listens(WindowEntry& entry);
+void page_restarts(WindowEntry& entry);
+WindowEntry* entry_of(WebKitWebView* view);
+
+// recovery.cpp: a page whose web process ended is loaded again.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer);
+void revive_page(WindowEntry& entry);
+
+// view.cpp: a new web view in the window in place of its own, its page loaded.
+void replace_view(WindowEntry& entry);
 
 // windows.cpp: moving a window with the pointer, asked for by its page.
 Status start_dragging(const std::string& label);

@@ -60,49 +60,8 @@ static void apply_features(WebKitSettings* settings, const std::vector<std::pair
     webkit_feature_list_unref(all);
 }
 
-Status build_on_main(const WindowSpec& spec) {
-    if (find(spec.label)) return make_error(fmt::format("a window labelled \"{}\" already exists", spec.label));
-
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!window) return make_error("the window could not be created");
-    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-    gtk_window_set_decorated(GTK_WINDOW(window), spec.decorations);
-    gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
-    if (spec.resizable) {
-        gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
-    } else {
-        gtk_widget_set_size_request(window, spec.width, spec.height);
-    }
-    if (spec.always_on_top) gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
-    if (spec.skip_taskbar) {
-        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
-        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
-    }
-    if (GdkPixbuf* icon = icon_pixbuf()) {
-        gtk_window_set_icon(GTK_WINDOW(window), icon);
-        g_object_unref(icon);
-    }
-    if (spec.transparent) {
-        GdkScreen* screen = gtk_widget_get_screen(window);
-        if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
-        gtk_widget_set_app_paintable(window, TRUE);
-    }
-    // Before the window is realized: that is when its surface gets its role.
-    bool layer = spec.layer_overlay && layer_shell::usable();
-    if (layer) {
-        layer_shell::make_overlay(GTK_WINDOW(window));
-    } else if (spec.position) {
-        gtk_window_move(GTK_WINDOW(window), spec.position->first, spec.position->second);
-    } else {
-        GdkDisplay* display = gtk_widget_get_display(window);
-        if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) {
-            GdkRectangle area;
-            gdk_monitor_get_workarea(primary, &area);
-            gtk_window_move(GTK_WINDOW(window), area.x + (area.width - spec.width) / 2,
-                            area.y + (area.height - spec.height) / 2);
-        }
-    }
-
+// The web view of a window, its page handlers attached; its page not yet loaded.
+WebKitWebView* make_view(const WindowSpec& spec, GtkWidget* window) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto* label_copy = new std::string(spec.label);
     g_object_set_data_full(G_OBJECT(content), "orvanta-label", label_copy,
@@ -155,7 +114,66 @@ Status build_on_main(const WindowSpec& spec) {
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    return view;
+}
 
+void load_page(WebKitWebView* view, const WindowSpec& spec) {
+    std::string uri = fmt::format("{}/{}", kOrigin, spec.page);
+    webkit_web_view_load_uri(view, uri.c_str());
+}
+
+// Without a GPU, WebKit's whole-window paint of every frame and the X
+// server's copies of it outweighed the page's own work for a stroke.
+void choose_repaint(GtkWidget* window, WebKitWebView* view, const WindowSpec& spec) {
+    if (spec.drawing_surface && GDK_IS_X11_DISPLAY(gdk_display_get_default()) && chosen_redraw_only_changes())
+        redraw_only_changes(window, GTK_WIDGET(view));
+}
+
+Status build_on_main(const WindowSpec& spec) {
+    if (find(spec.label)) return make_error(fmt::format("a window labelled \"{}\" already exists", spec.label));
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!window) return make_error("the window could not be created");
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    gtk_window_set_decorated(GTK_WINDOW(window), spec.decorations);
+    gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
+    if (spec.resizable) {
+        gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    } else {
+        gtk_widget_set_size_request(window, spec.width, spec.height);
+    }
+    if (spec.always_on_top) gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+    if (spec.skip_taskbar) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
+    }
+    if (GdkPixbuf* icon = icon_pixbuf()) {
+        gtk_window_set_icon(GTK_WINDOW(window), icon);
+        g_object_unref(icon);
+    }
+    if (spec.transparent) {
+        GdkScreen* screen = gtk_widget_get_screen(window);
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
+        gtk_widget_set_app_paintable(window, TRUE);
+    }
+    // Before the window is realized: that is when its surface gets its role.
+    bool layer = spec.layer_overlay && layer_shell::usable();
+    if (layer) {
+        layer_shell::make_overlay(GTK_WINDOW(window));
+    } else if (spec.position) {
+        gtk_window_move(GTK_WINDOW(window), spec.position->first, spec.position->second);
+    } else {
+        GdkDisplay* display = gtk_widget_get_display(window);
+        if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) {
+            GdkRectangle area;
+            gdk_monitor_get_workarea(primary, &area);
+            gtk_window_move(GTK_WINDOW(window), area.x + (area.width - spec.width) / 2,
+                            area.y + (area.height - spec.height) / 2);
+        }
+    }
+
+    WebKitWebView* view = make_view(spec, window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
@@ -163,19 +181,32 @@ Status build_on_main(const WindowSpec& spec) {
     state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar, layer};
     state->windows[spec.label].centred = !layer && !spec.position;
 
-    std::string uri = fmt::format("{}/{}", kOrigin, spec.page);
-    webkit_web_view_load_uri(view, uri.c_str());
+    state->windows[spec.label].spec = spec;
+
+    load_page(view, spec);
     gtk_widget_show(GTK_WIDGET(view));
     gtk_widget_realize(window);
-    // Without a GPU, WebKit's whole-window paint of every frame and the X
-    // server's copies of it outweighed the page's own work for a stroke.
-    if (spec.drawing_surface && GDK_IS_X11_DISPLAY(gdk_display_get_default()) && chosen_redraw_only_changes())
-        redraw_only_changes(window, GTK_WIDGET(view));
+    choose_repaint(window, view, spec);
     if (spec.visible) gtk_widget_show(window);
     return ok_status();
 }
 
 }  // namespace
+
+// A view whose web process ended shows nothing of a page loaded into it
+// again where the window repaints only what changed: a new view takes its
+// place, its page loaded afresh.
+void internal::replace_view(WindowEntry& e) {
+    stop_redrawing_only_changes(e.window);
+    WebKitWebView* old = e.view;
+    WebKitWebView* view = make_view(e.spec, e.window);
+    e.view = view;
+    gtk_container_remove(GTK_CONTAINER(e.window), GTK_WIDGET(old));
+    gtk_container_add(GTK_CONTAINER(e.window), GTK_WIDGET(view));
+    load_page(view, e.spec);
+    gtk_widget_show(GTK_WIDGET(view));
+    choose_repaint(e.window, view, e.spec);
+}
 
 Status build_window(const WindowSpec& spec) {
     return run_on_main_sync([&]() -> Status {

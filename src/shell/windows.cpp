@@ -61,6 +61,7 @@ void apply_hints(WindowEntry& e) {
 // reports the sticky state, so GTK forgets it): a window that comes back
 // gets what it was asked for again before it is mapped.
 void show_with_hints(const std::string& label, WindowEntry& e) {
+    revive_page(e);
     if (!gtk_widget_get_visible(e.window)) {
         apply_hints(e);
         place_before_show(label, e);

@@ -104,32 +104,39 @@ describe('events', () => {
     expect(callback).toHaveBeenCalledTimes(3);
   });
 
-  it('gives events that came before the page first listened to its first listener, in order, once', async () => {
-    for (const n of [1, 2, 3]) deliver('update_available', JSON.stringify({ n }));
-    const first = vi.fn();
-    const later = vi.fn();
-    const stopFirst = await listen('update_available', first);
-    const stopLater = await listen('update_available', later);
-    expect(first.mock.calls.map(([e]) => e.payload)).toEqual([{ n: 1 }, { n: 2 }, { n: 3 }]);
-    expect(later).not.toHaveBeenCalled();
-    // Once the page has listened, an event nobody hears is not kept for later.
-    stopFirst();
-    stopLater();
-    deliver('update_available', '{"n":4}');
-    const back = vi.fn();
-    const stopBack = await listen('update_available', back);
-    expect(back).not.toHaveBeenCalled();
-    stopBack();
-  });
-
-  it('keeps only the latest early events of a kind', async () => {
-    for (let n = 0; n < 40; n += 1) deliver('toggle_toolbar_early', String(n));
-    const callback = vi.fn();
-    const stop = await listen('toggle_toolbar_early', callback);
-    const got = callback.mock.calls.map(([e]) => e.payload);
-    expect(got.length).toBeLessThan(40);
-    expect(got.at(-1)).toBe(39);
-    stop();
+  it('says once that the page listens, on the turn after its first listens stand', async () => {
+    // A fresh page: its own module, whose receiver stands in for this one's until the end.
+    const receiver = host.__orvantaShell!.deliver;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    postMessage.mockClear();
+    vi.resetModules();
+    vi.useFakeTimers();
+    try {
+      const fresh = await import('./shell');
+      const said = () => postMessage.mock.calls.filter(([text]) => JSON.parse(text).cmd === 'shell:page_listens');
+      const got: string[] = [];
+      // A page's start subscribes to several events in one go.
+      const stops = await Promise.all(
+        ['refresh_settings', 'toggle_toolbar', 'update_available'].map((name) =>
+          fresh.listen(name, (e) => void got.push(e.event)),
+        ),
+      );
+      expect(said()).toEqual([]);
+      await vi.runAllTimersAsync();
+      expect(said()).toEqual([['{"cmd":"shell:page_listens","args":{}}']]);
+      // What the shell held then comes in the order it was sent, across kinds.
+      for (const name of ['toggle_toolbar', 'refresh_settings', 'toggle_toolbar', 'update_available', 'reset_screen']) {
+        void host.__orvantaShell!.deliver(name, 'null');
+      }
+      expect(got).toEqual(['toggle_toolbar', 'refresh_settings', 'toggle_toolbar', 'update_available']);
+      await fresh.listen('reset_screen', () => {});
+      await vi.runAllTimersAsync();
+      expect(said()).toHaveLength(1);
+      for (const stop of stops) stop();
+    } finally {
+      vi.useRealTimers();
+      host.__orvantaShell!.deliver = receiver;
+    }
   });
 
   it('unlisten removes every registration of a callback', async () => {

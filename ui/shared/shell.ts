@@ -81,15 +81,22 @@ interface Registration {
   callback: EventCallback;
 }
 const listeners = new Map<string, Set<Registration>>();
-// Events that came before the page first listened to them: the shell sends a
-// page's first events as soon as its document has loaded, and the page
-// subscribes only once its own start-up calls are answered. The first
-// listener gets them, in order; after that an event nobody listens to is
-// dropped, as it always was (a listener that comes back later must not get
-// stale news).
-const EARLY_LIMIT = 16;
-const early = new Map<string, unknown[]>();
-const everListened = new Set<string>();
+
+// The shell holds a page's events until the page says it listens: the
+// engine's load event comes before the page's own scripts have run, and the
+// page subscribes only once its start-up calls are answered. A page makes
+// all of its start's listens in one go, so the word goes out on the turn
+// after the first of them: the held events then come in the order they were
+// sent, each to the listeners that stand. After that, an event nobody
+// listens to is dropped (a listener that comes later must not get stale news).
+let announced = false;
+function announceListening(): void {
+  if (announced) return;
+  announced = true;
+  setTimeout(() => {
+    invoke('shell:page_listens').catch(() => undefined);
+  });
+}
 
 function remove(event: string, matches: (r: Registration) => boolean): void {
   const set = listeners.get(event);
@@ -112,10 +119,7 @@ export async function listen<T = unknown>(event: string, callback: EventCallback
   let set = listeners.get(event);
   if (!set) listeners.set(event, (set = new Set()));
   set.add(registration);
-  everListened.add(event);
-  const waiting = early.get(event);
-  early.delete(event);
-  for (const payload of waiting ?? []) notify(registration, event, payload);
+  announceListening();
   return () => remove(event, (r) => r === registration);
 }
 
@@ -147,12 +151,6 @@ function deliver(event: string, payloadText: unknown): Promise<null> {
   }
   const answers: unknown[] = [];
   const current = listeners.get(event);
-  if (!current && !everListened.has(event)) {
-    const waiting = early.get(event) ?? [];
-    if (waiting.length === EARLY_LIMIT) waiting.shift();
-    waiting.push(payload);
-    early.set(event, waiting);
-  }
   // A copy: a listener may unlisten (itself or another) while we deliver.
   for (const registration of current ? [...current] : []) {
     if (!current?.has(registration)) continue;

@@ -64,8 +64,12 @@ async function middleBrightness(ctx, file) {
 // The start-up task can be done before the overlay's page has loaded (the
 // page took most of a second on a slower machine). Here the page's web
 // process is held stopped until the task has sent its events, so they come
-// before the page exists, whatever the speed of this machine.
-globalThis.appTest('an update answer that comes before the page has loaded still shows the notice', async (ctx) => {
+// before the page exists, whatever the speed of this machine. Whether the
+// page's own script has run by the time the engine reports the load is left
+// to chance, so the case starts the program several times.
+const STARTS = Number(process.env.ORVANTA_UPDATE_STARTS ?? 4);
+
+async function heldStart(ctx, n) {
   let asked = 0;
   let answeredAt = 0;
   const server = createServer((req, res) => {
@@ -92,6 +96,8 @@ globalThis.appTest('an update answer that comes before the page has loaded still
     process.kill(held, 'SIGCONT');
     held = null;
     await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    // Both of the task's events reach the page: the settings broadcast and the notice.
+    await app.waitForOutput('Main -> Renderer: Refresh Settings', 10000);
     const shot = join(app.home, 'screen.png');
     await ctx.waitFor('the update notice', async () => {
       await ctx.sh('import', ['-window', 'root', shot]);
@@ -99,11 +105,15 @@ globalThis.appTest('an update answer that comes before the page has loaded still
     });
     if (asked !== 1) throw new Error(`the version was asked for ${asked} times`);
   } catch (error) {
-    error.message += `\n${app.describe()}`;
+    error.message = `start ${n + 1} of ${STARTS}: ${error.message}\n${app.describe()}`;
     throw error;
   } finally {
     if (held) process.kill(held, 'SIGCONT');
     await app.stop();
     server.close();
   }
+}
+
+globalThis.appTest('an update answer that comes before the page has loaded still shows the notice', async (ctx) => {
+  for (let n = 0; n < STARTS; n++) await heldStart(ctx, n);
 });

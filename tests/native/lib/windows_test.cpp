@@ -94,6 +94,7 @@ struct ToggleCase {
     std::vector<std::string> calls;
     bool ok;
     bool flag_after;
+    bool shell_hid_overlay = false;  // the shell took it off the screen by itself
 };
 
 class ToggleTest : public ::testing::TestWithParam<ToggleCase> {};
@@ -107,6 +108,7 @@ TEST_P(ToggleTest, FollowsSettingsWindowThenFlag) {
         host.visible[kSettingsLabel] = c.settings_visible;
     }
     host.failing = c.failing;
+    host.visible[kMainLabel] = c.flag && !c.shell_hid_overlay;
     AppState state;
     state.main_window_visible.set(c.flag);
 
@@ -119,11 +121,13 @@ TEST_P(ToggleTest, FollowsSettingsWindowThenFlag) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToggleTest,
     ::testing::Values(
-        ToggleCase{"visible_flag_hides", false, false, true, {}, {"hide:main"}, true, false},
+        ToggleCase{"visible_flag_hides", false, false, true, {}, {"visible:main", "hide:main"}, true, false},
+        ToggleCase{"overlay_the_shell_hid_shows", false, false, true, {}, {"visible:main", "show:main", "focus:main"},
+                   true, true, true},
         ToggleCase{"hidden_flag_shows", false, false, false, {}, {"show:main", "focus:main"}, true, true},
         ToggleCase{"settings_visible_wins_over_flag", true, true, true, {},
                    {"visible:settings", "hide:settings", "show:main", "focus:main"}, true, true},
-        ToggleCase{"settings_hidden_goes_by_flag", true, false, true, {}, {"visible:settings", "hide:main"}, true, false},
+        ToggleCase{"settings_hidden_goes_by_flag", true, false, true, {}, {"visible:settings", "visible:main", "hide:main"}, true, false},
         ToggleCase{"settings_query_failure_counts_as_hidden", true, true, false, {"visible:settings"},
                    {"visible:settings", "show:main", "focus:main"}, true, true},
         ToggleCase{"settings_hide_failure_leaves_overlay", true, true, false, {"hide:settings"},
@@ -131,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"failed_show_keeps_flag", false, false, false, {"show:main"}, {"show:main"}, false, false},
         ToggleCase{"failed_focus_keeps_flag", false, false, false, {"focus:main"}, {"show:main", "focus:main"}, false,
                    false},
-        ToggleCase{"failed_hide_keeps_flag", false, false, true, {"hide:main"}, {"hide:main"}, false, true}),
+        ToggleCase{"failed_hide_keeps_flag", false, false, true, {"hide:main"}, {"visible:main", "hide:main"}, false, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MainWindow, MissingOverlayChangesOnlyTheFlag) {
