@@ -10,13 +10,20 @@ const PRESSES = 10;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // X sees keys only while weston gives one of its windows the keyboard, and
-// once the overlay is gone it gives none: the user switches to a window
-// first, on weston's own keyboard.
+// once the overlay is gone it gives none: the user clicks another window
+// first, with weston's own pointer (again if weston was still taking the
+// overlay away). weston picks the window under the pointer only when the
+// pointer moves.
 async function keyboardToX(ctx) {
   if (!ctx.desktop.outerDisplay) return;
   const other = await ctx.findWindow('Other window');
-  await ctx.sh('xdotool', ['key', 'super+Tab'], seat(ctx));
-  await ctx.waitFor('the other window focused', async () => (await ctx.sh('xdotool', ['getwindowfocus'])).stdout.trim() === String(other), { timeout: 5000 });
+  const g = await ctx.windowGeometry(other);
+  const focused = async () => (await ctx.sh('xdotool', ['getwindowfocus'])).stdout.trim() === String(other);
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await ctx.sh('xdotool', ['mousemove', '--sync', g.x - 20, g.y - 20, 'mousemove', '--sync', g.x + 40, g.y + 40, 'click', '1'], seat(ctx));
+    if (await ctx.waitFor('the other window focused', focused, { timeout: 400 }).then(() => true, () => false)) return;
+  }
+  throw new Error('the other window never got the keyboard');
 }
 
 globalThis.appTest('every press of the show/hide key toggles the overlay, and a held one toggles it once', async (ctx) => {
