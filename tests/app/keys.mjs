@@ -70,3 +70,28 @@ export async function saveKeymap(ctx, file) {
     await ctx.sh('xkbcomp', ['-w0', file, ctx.env.DISPLAY]);
   };
 }
+
+// Evdev codes and modifier bits of the sway set-up's own keyboard.
+const EVDEV = { escape: 1, ctrl: 29, shift: 42, d: 32 };
+const MODIFIER = { ctrl: 4, shift: 1 };
+
+/**
+ * Holds `keys` ("ctrl+shift+d") on the sway set-up's keyboard for `hold`
+ * ms. Its keymap is the default one all along; wtype brings a keymap of its
+ * own with every run, which puts its keys on codes of its choosing.
+ */
+export async function holdOnSeat(ctx, keys, hold) {
+  const devices = ctx.desktop.helpers.find((h) => h.name === 'seat-devices');
+  const names = keys.split('+');
+  const send = (line) => devices.child.stdin.write(`${line}\n`);
+  let mods = 0;
+  for (const name of names) {
+    send(`key ${EVDEV[name]} down`);
+    if (MODIFIER[name]) send(`mods ${(mods |= MODIFIER[name])}`);
+  }
+  await sleep(hold);
+  for (const name of [...names].reverse()) {
+    send(`key ${EVDEV[name]} up`);
+    if (MODIFIER[name]) send(`mods ${(mods &= ~MODIFIER[name])}`);
+  }
+}

@@ -4,7 +4,7 @@
 // a held key toggles once, and the key still works after the keyboard map
 // has changed.
 import { join } from 'node:path';
-import { overlayShown, pressUntil, saveKeymap, seat } from '../keys.mjs';
+import { holdOnSeat, overlayShown, pressUntil, saveKeymap, seat } from '../keys.mjs';
 
 const PRESSES = 10;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -89,3 +89,32 @@ globalThis.appTest('the show/hide key still toggles the overlay after the keyboa
     await app.stop();
   }
 }, { setups: ['default', 'openbox'] });
+
+// On sway the overlay is a Wayland surface: X, and with it the shortcut,
+// hears keys only while an X window has the keyboard. The key shows the
+// overlay from an xterm, held for a moment as a finger holds it, and its
+// release goes to the overlay; a double Escape gives the keyboard back.
+globalThis.appTest('every press of the show/hide key from an X window shows the wlroots overlay', async (ctx) => {
+  const xterm = ctx.launch('xterm', ['-title', 'Other window', '-e', 'sleep', '100000']);
+  const app = new ctx.Program(ctx.binary);
+  try {
+    const other = await ctx.waitFor('the xterm', () => ctx.findWindow('Other window'));
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    await ctx.waitFor('the overlay shown', () => overlayShown(ctx, app));
+    for (let show = 0; show < PRESSES / 2; show++) {
+      await holdOnSeat(ctx, 'escape', 20);
+      await sleep(80);
+      await holdOnSeat(ctx, 'escape', 20);
+      await ctx.waitFor('the overlay hidden by a double Escape', async () => !(await overlayShown(ctx, app)), { timeout: 3000 });
+      await ctx.waitFor('the xterm focused', async () => (await ctx.sh('xdotool', ['getwindowfocus'])).stdout.trim() === String(other), { timeout: 3000 });
+      await holdOnSeat(ctx, 'ctrl+shift+d', 300);
+      await ctx.waitFor(`the overlay shown by press ${show + 1} of the key`, () => overlayShown(ctx, app), { timeout: 3000 });
+    }
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
+    await app.stop();
+    await xterm.stop();
+  }
+}, { setups: ['sway'] });

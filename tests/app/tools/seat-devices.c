@@ -10,6 +10,10 @@
  * a line, each sent as one pointer frame:
  *   move X Y W H    to (X, Y) of an area W x H mapped over the outputs
  *   press | release the primary button
+ * and the keyboard, whose keys stay down until told otherwise (a program
+ * of its own per key, as wtype is, gives up its keys when it ends):
+ *   key CODE down | up   an evdev key code
+ *   mods MASK            the depressed modifiers (Shift 1, Control 4)
  * While a button is held, sway's own cursor commands send the surface no
  * motion; a device's input does, as a user's hand would.
  *
@@ -75,8 +79,17 @@ static uint32_t now_ms(void) {
   return (uint32_t)(t.tv_sec * 1000 + t.tv_nsec / 1000000);
 }
 
-static void command(struct zwlr_virtual_pointer_v1 *pointer, const char *line) {
-  unsigned x, y, w, h;
+static void command(struct zwlr_virtual_pointer_v1 *pointer, struct zwp_virtual_keyboard_v1 *keyboard, const char *line) {
+  unsigned x, y, w, h, code, mask;
+  char state[8];
+  if (sscanf(line, "key %u %7s", &code, state) == 2 && (strcmp(state, "down") == 0 || strcmp(state, "up") == 0)) {
+    zwp_virtual_keyboard_v1_key(keyboard, now_ms(), code, strcmp(state, "down") == 0 ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    return;
+  }
+  if (sscanf(line, "mods %u", &mask) == 1) {
+    zwp_virtual_keyboard_v1_modifiers(keyboard, mask, 0, 0, 0);
+    return;
+  }
   if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4)
     zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, w, h);
   else if (strcmp(line, "press") == 0)
@@ -134,7 +147,7 @@ int main(void) {
       char *start = line;
       for (char *end; (end = memchr(start, '\n', used - (size_t)(start - line))); start = end + 1) {
         *end = '\0';
-        command(pointer, start);
+        command(pointer, keyboard, start);
       }
       used -= (size_t)(start - line);
       memmove(line, start, used);
