@@ -1,3 +1,5 @@
+import { join } from 'node:path';
+
 // The overlay's web process ends under it (killed, as by the kernel's
 // out-of-memory killer): the program says so on standard error, loads the
 // page again, and the overlay draws and quits through its toolbar as before.
@@ -116,6 +118,42 @@ globalThis.appTest('a page that keeps ending is hidden, and loaded again when th
     await xdotool('key', 'ctrl+shift+d');
     await ctx.waitFor('the page loaded again', () => count(app.stdout, '[Morlith]: Main page settings') > loads, { timeout: 30000 });
     await ctx.waitFor('the overlay shown', async () => (await ctx.windowGeometry(id)).mapped, { timeout: 10000 });
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+});
+
+// The settings page shares the overlay's web process: both pages end, and
+// both come back, the settings window still open and its page shown again.
+globalThis.appTest('the settings window comes back with its page when their web process ends', async (ctx) => {
+  const app = new ctx.Program(ctx.binary);
+  try {
+    const overlay = await ctx.waitFor('the overlay window', () => ctx.findWindow('Orvanta'));
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    const settings = await ctx.openSettings(overlay);
+    await app.waitForOutput('[Morlith]: Settings page config: ', 20000);
+    const shown = await ctx.waitFor('the settings page drawn', async () => {
+      const shot = join(app.home, 'settings-before.png');
+      await ctx.settledShot(settings, shot);
+      return shot;
+    });
+    const configs = count(app.stdout, '[Morlith]: Settings page config: ');
+    process.kill(await webProcess(ctx, app), 'SIGKILL');
+    for (const label of ['main', 'settings']) {
+      await ctx.waitFor(`the end of the ${label} page on standard error`, () =>
+        app.stderr.includes(`[Orvanta] the page of window "${label}" crashed; loading it again`));
+    }
+    await ctx.waitFor('the settings page loaded again', () => count(app.stdout, '[Morlith]: Settings page config: ') > configs, { timeout: 30000 });
+    if (!(await ctx.windowGeometry(settings)).mapped) throw new Error('the settings window is no longer shown');
+    const again = join(app.home, 'settings-after.png');
+    await ctx.waitFor('the settings page drawn as before', async () => {
+      await ctx.settledShot(settings, again);
+      const r = await ctx.sh('compare', ['-metric', 'AE', '-fuzz', '10%', shown, again, 'null:']);
+      return Number.parseFloat(r.stderr) < 500;
+    }, { timeout: 30000 });
   } catch (error) {
     error.message += `\n${app.describe()}`;
     throw error;
