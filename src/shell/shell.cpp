@@ -9,6 +9,7 @@
 
 #include "shell/layer_shell.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/plug_embedding.hpp"
 #include "shell/shell_internal.hpp"
 
 namespace orvanta::shell {
@@ -36,6 +37,7 @@ Result<int> run(ShellConfig config) {
     // client: there Wayland comes first.
     gdk_set_allowed_backends(layer_shell::offered_by_session() ? "wayland,x11" : "x11,wayland");
     if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open a display");
+    quiet_embedded_map_miscount();
     state = new ShellState{std::move(config), {}, nullptr, 0};
     state->context = webkit_web_context_get_default();
     std::string scheme(kScheme);
