@@ -61,7 +61,7 @@ static void apply_features(WebKitSettings* settings, const std::vector<std::pair
 }
 
 // The web view of a window, its page handlers attached; its page not yet loaded.
-WebKitWebView* make_view(const WindowSpec& spec, GtkWidget* window) {
+WebKitWebView* make_view(const WindowSpec& spec) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto* label_copy = new std::string(spec.label);
     g_object_set_data_full(G_OBJECT(content), "orvanta-label", label_copy,
@@ -104,12 +104,9 @@ WebKitWebView* make_view(const WindowSpec& spec, GtkWidget* window) {
     // a frame is laid out and painted; the engine lists as coalesced moves
     // only those it was given, so a quick stroke lost its corners and most
     // of its length. The drawing surface wants every move, on the view's
-    // window and on the top-level one that receives them under a window
-    // manager's frame.
-    if (spec.drawing_surface) {
-        g_signal_connect(window, "realize", G_CALLBACK(keep_every_motion), nullptr);
-        g_signal_connect(view, "realize", G_CALLBACK(keep_every_motion), nullptr);
-    }
+    // window and on the top-level one (build_on_main) that receives them
+    // under a window manager's frame.
+    if (spec.drawing_surface) g_signal_connect(view, "realize", G_CALLBACK(keep_every_motion), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
@@ -173,7 +170,8 @@ Status build_on_main(const WindowSpec& spec) {
         }
     }
 
-    WebKitWebView* view = make_view(spec, window);
+    WebKitWebView* view = make_view(spec);
+    if (spec.drawing_surface) g_signal_connect(window, "realize", G_CALLBACK(keep_every_motion), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
@@ -199,7 +197,7 @@ Status build_on_main(const WindowSpec& spec) {
 void internal::replace_view(WindowEntry& e) {
     stop_redrawing_only_changes(e.window);
     WebKitWebView* old = e.view;
-    WebKitWebView* view = make_view(e.spec, e.window);
+    WebKitWebView* view = make_view(e.spec);
     e.view = view;
     gtk_container_remove(GTK_CONTAINER(e.window), GTK_WIDGET(old));
     gtk_container_add(GTK_CONTAINER(e.window), GTK_WIDGET(view));
