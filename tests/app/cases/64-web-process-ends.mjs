@@ -94,7 +94,7 @@ globalThis.appTest('a page whose web process ended is loaded again, draws and qu
   } finally {
     await app.stop();
   }
-});
+}, { setups: ['default', 'dmabuf-off', 'gpu-painting', 'openbox'] });
 
 globalThis.appTest('a page that keeps ending is hidden, and loaded again when the overlay is shown', async (ctx) => {
   const app = new ctx.Program(ctx.binary);
