@@ -22,8 +22,8 @@ export const KEY_DISPLAY_NAMES: Readonly<Record<ModifierToken, string>> = Object
   shift: 'Shift',
 });
 
-// Shortcuts are recorded by key position: the event's code, not the
-// character the keyboard layout puts there.
+// Main-key tokens by key position: the recorder's names for the keys of a
+// US keyboard.
 const NAMED_CODES: Readonly<Record<string, string>> = Object.freeze({
   Space: 'Space',
   Minus: '-',
@@ -42,6 +42,41 @@ export function keyFromCode(code: string): string | null {
   if (/^Key[A-Za-z]$/.test(code)) return code.slice(3).toUpperCase();
   if (/^Digit[0-9]$/.test(code)) return code.slice(5);
   return Object.prototype.hasOwnProperty.call(NAMED_CODES, code) ? NAMED_CODES[code] : null;
+}
+
+// The characters a shortcut can hold: those the global shortcut's grab can
+// find a key for as well. "+" joins the tokens and is never one.
+const CHARACTER_KEY = /^[A-Za-z0-9\-=[\];'`./,\\]$/;
+const LETTER_OR_DIGIT_CODE = /^(Key[A-Z]|Digit[0-9])$/;
+
+export interface KeyPress {
+  key: string;
+  code?: string;
+}
+
+/**
+ * The main key of a press as a shortcut names it: the character the layout
+ * gives, so that the shortcut answers to the key the user sees labelled so
+ * (the overlay matches bindings by character, and the global shortcut's
+ * grab finds its key by character). Where a letter or digit key gives no
+ * character a shortcut can hold (a Cyrillic letter, the symbol Shift makes
+ * of a digit, a letter AltGr changed) its position names it: layouts of
+ * other scripts keep the Latin letter on that key in another group, and
+ * digit keys keep their digit on some level. Elsewhere a position would
+ * name a key the layout has moved ("ü" sits where a US keyboard has "["),
+ * so there is no token then, as for a dead key and for keys that are no
+ * shortcut's main key (Enter, F5, an arrow, ...).
+ */
+export function keyToken(event: KeyPress): string | null {
+  const key = event.key ?? '';
+  const code = event.code ?? '';
+  if (key === ' ' || code === 'Space') return 'Space';
+  if (CHARACTER_KEY.test(key)) return key.toUpperCase();
+  // The engine could name no character: the position is all there is.
+  if (key === '' || key === 'Unidentified') return keyFromCode(code);
+  // One character, however many UTF-16 units it takes.
+  if ([...key].length === 1 && LETTER_OR_DIGIT_CODE.test(code)) return keyFromCode(code);
+  return null;
 }
 
 /** The marker of a binding the user removed. */

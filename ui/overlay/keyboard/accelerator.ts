@@ -1,8 +1,11 @@
 // Accelerator texts of the settings ("Control+Shift+B") against key events.
 // Modifiers must match exactly, so Control+B is not Control+Shift+B. The main
-// key is the character the layout gives, not the key's position: the default
-// Ctrl+, has to open the settings where the comma sits elsewhere (AZERTY),
-// and Ctrl+B is the key labelled B on a Dvorak keyboard too.
+// key is read as the recorder reads it: the character the layout gives, not
+// the key's position, so the default Ctrl+, opens the settings where the
+// comma sits elsewhere (AZERTY), Ctrl+B is the key labelled B on a Dvorak
+// keyboard, and a binding recorded on a German layout answers to the keys
+// that were pressed.
+import { keyToken } from '../../shared/accelerator';
 
 export interface ParsedAccelerator {
   wantMeta: boolean;
@@ -15,7 +18,6 @@ export interface ParsedAccelerator {
 export interface AcceleratorEvent {
   key: string;
   code?: string;
-  repeat?: boolean;
   metaKey: boolean;
   ctrlKey: boolean;
   altKey: boolean;
@@ -35,15 +37,17 @@ export function parseAccelerator(text: string | null | undefined): ParsedAcceler
   };
 }
 
-// Ctrl+Space may arrive with a key other than a blank (an input method's),
-// so the space bar is known by its position as well.
-function keyName(event: AcceleratorEvent): string {
-  if (event.key === ' ' || event.code === 'Space') return 'SPACE';
-  return (event.key ?? '').toUpperCase();
-}
+// Keys no recording gives (F5, Enter) still match a binding written with
+// their names.
+const keyName = (event: AcceleratorEvent): string => (keyToken(event) ?? event.key ?? '').toUpperCase();
 
-export function matchAccelerator(event: AcceleratorEvent, text: string | null | undefined): boolean {
-  if (event.repeat) return false;
+/**
+ * `repeat` is whether the key map counts the press as a repeat (a key this
+ * window saw go down and not up), not the engine's flag, which also marks
+ * the first press after a release that went to another window.
+ */
+export function matchAccelerator(event: AcceleratorEvent, text: string | null | undefined, repeat: boolean): boolean {
+  if (repeat) return false;
   const wanted = parseAccelerator(text);
   if (!wanted) return false;
   return (

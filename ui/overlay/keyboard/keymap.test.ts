@@ -107,7 +107,6 @@ describe('bindings', () => {
     ['Control+B', { key: 'b', ctrl: true }, false],
     ['Ctrl+Shift+B is not Control+B', { key: 'B', ctrl: true, shift: true }, true],
     ['Ctrl+Alt+B is not Control+B', { key: 'b', ctrl: true, alt: true }, true],
-    ['a held-down binding acts once', { key: 'b', ctrl: true, repeat: true }, true],
   ])('%s', (_what, init, toolbarStays) => {
     const o = makeOverlay();
     const event = o.key(init);
@@ -153,8 +152,8 @@ describe('bindings', () => {
     ['Control+Space', { key: 'Unidentified', code: 'Space', ctrlKey: true }],
   ])('%s matches exactly its modifiers', (text, event) => {
     const base = { key: '', metaKey: false, ctrlKey: false, altKey: false, shiftKey: false, ...event };
-    expect(matchAccelerator(base, text)).toBe(true);
-    expect(matchAccelerator({ ...base, shiftKey: !base.shiftKey }, text)).toBe(false);
+    expect(matchAccelerator(base, text, false)).toBe(true);
+    expect(matchAccelerator({ ...base, shiftKey: !base.shiftKey }, text, false)).toBe(false);
   });
 
   it('parses nothing from an empty or removed binding', () => {

@@ -7,6 +7,7 @@ import { isManipulating, selectedFigure, type Accelerators, type OverlayState } 
 import { matchAccelerator, type AcceleratorEvent } from './accelerator';
 
 export interface KeyEventLike extends AcceleratorEvent {
+  repeat?: boolean;
   preventDefault(): void;
 }
 
@@ -173,10 +174,10 @@ function keyMapAction(key: string): KeyAction | undefined {
 
 // While the drawings are hidden every matching binding of the few that
 // count runs; otherwise the drawings binding ends the list.
-function runBindings(event: KeyEventLike, host: KeyboardHost, accelerators: Accelerators, only?: ReadonlySet<keyof Accelerators>): void {
+function runBindings(event: KeyEventLike, repeat: boolean, host: KeyboardHost, accelerators: Accelerators, only?: ReadonlySet<keyof Accelerators>): void {
   for (const binding of BINDINGS) {
     if (only && !only.has(binding.name)) continue;
-    if (!matchAccelerator(event, accelerators[binding.name])) continue;
+    if (!matchAccelerator(event, accelerators[binding.name], repeat)) continue;
     event.preventDefault();
     binding.run(host);
     if (binding.stops && !only) return;
@@ -214,7 +215,7 @@ export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
   if (isManipulating(state)) return;
 
   if (!state.showDrawings) {
-    runBindings(event, host, state.accelerators, WHILE_HIDDEN);
+    runBindings(event, repeat, host, state.accelerators, WHILE_HIDDEN);
     return;
   }
 
@@ -226,7 +227,7 @@ export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
   const action = keyMapAction(key);
   if (action?.({ event, repeat, key, ctrl, host, state }) === true) return;
 
-  runBindings(event, host, state.accelerators);
+  runBindings(event, repeat, host, state.accelerators);
 }
 
 export function handleKeyUp(event: Pick<KeyEventLike, 'key' | 'code'>, host: Pick<KeyboardHost, 'setShiftHeld' | 'heldKeys'>): void {

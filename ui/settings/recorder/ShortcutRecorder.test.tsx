@@ -200,13 +200,35 @@ describe('ShortcutRecorder', () => {
     }
   });
 
-  it('records the key position, not the character the layout gives', async () => {
+  // What the overlay and the global shortcut match is the character, so that
+  // is what is recorded; the position only where the key gives no character
+  // a shortcut can hold. Reserved combinations are those the user pressed.
+  it.each<[string, string, KeyboardEventInit, string | null]>([
+    ['us: Ctrl+Alt+Y', 'KeyY', { key: 'y', ctrlKey: true, altKey: true }, 'Control+Alt+Y'],
+    ['de: Ctrl+Alt+Y, Y where us has Z', 'KeyZ', { key: 'y', ctrlKey: true, altKey: true }, 'Control+Alt+Y'],
+    ['de: Ctrl+Y is no undo', 'KeyZ', { key: 'y', ctrlKey: true }, 'Control+Y'],
+    ['de: Ctrl+Z, Z where us has Y, is undo', 'KeyY', { key: 'z', ctrlKey: true }, null],
+    ['fr: Ctrl+Alt+A, A where us has Q', 'KeyQ', { key: 'a', ctrlKey: true, altKey: true }, 'Control+Alt+A'],
+    ['fr: Ctrl+Alt with the comma, where us has M', 'KeyM', { key: ',', ctrlKey: true, altKey: true }, 'Control+Alt+,'],
+    ['fr: Ctrl+W, W where us has Z, is close', 'KeyZ', { key: 'w', ctrlKey: true }, null],
+    ['fr: the 1 key gives "&"', 'Digit1', { key: '&', ctrlKey: true, altKey: true }, 'Control+Alt+1'],
+    ['fr: Shift makes a digit of it', 'Digit1', { key: '1', ctrlKey: true, shiftKey: true }, 'Control+Shift+1'],
+    ['us: Shift makes "!" of the 1 key', 'Digit1', { key: '!', ctrlKey: true, shiftKey: true }, 'Control+Shift+1'],
+    ['ru: a Cyrillic letter is its position', 'KeyZ', { key: 'я', ctrlKey: true, altKey: true }, 'Control+Alt+Z'],
+    ['de: "ü", whose position names another key there', 'BracketLeft', { key: 'ü', ctrlKey: true, altKey: true }, null],
+  ])('%s', async (_, code, init, recorded) => {
     const r = setup();
     fireEvent.click(r.block());
-    down('KeyQ', { key: 'a', altKey: true });
-    up('KeyQ');
+    down(code, init);
+    up(code, { key: init.key });
     await settle();
-    expect(r.onChange).toHaveBeenCalledWith('Alt+Q');
+    if (recorded === null) {
+      expect(r.onCheck).not.toHaveBeenCalled();
+      expect(r.status()).toBe('Shortcut unavailable');
+    } else {
+      expect(r.onCheck).toHaveBeenCalledWith(recorded);
+      expect(r.onChange).toHaveBeenCalledWith(recorded);
+    }
   });
 
   it.each([

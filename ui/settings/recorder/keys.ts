@@ -1,9 +1,10 @@
-// What the recorder makes of a key press: the physical key position (the
-// event's code, not the character a layout puts there) and the modifiers
-// held, in a fixed order, and whether such a list may become a shortcut.
-import { keyFromCode } from '../../shared/accelerator';
+// What the recorder makes of a key press: the modifiers held, in a fixed
+// order, and the main key as the bindings are matched (the character the
+// layout gives, see keyToken), and whether such a list may become a
+// shortcut. The reserved combinations are then those the user pressed.
+import { keyFromCode, keyToken } from '../../shared/accelerator';
 
-export { keyFromCode };
+export { keyFromCode, keyToken };
 
 export const MODIFIERS: readonly string[] = Object.freeze(['Meta', 'Control', 'Alt', 'Shift']);
 
@@ -26,6 +27,7 @@ export const RESERVED_SHORTCUTS: readonly string[] = Object.freeze([
 ]);
 
 export interface KeyState {
+  key: string;
   code: string;
   metaKey: boolean;
   ctrlKey: boolean;
@@ -45,7 +47,7 @@ export function keysFromEvent(event: KeyState, mac: boolean): string[] {
   }
   if (event.altKey) keys.push('Alt');
   if (event.shiftKey) keys.push('Shift');
-  const main = keyFromCode(event.code);
+  const main = keyToken(event);
   if (main !== null) keys.push(main);
   return keys;
 }
