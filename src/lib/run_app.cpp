@@ -14,6 +14,7 @@
 #include "lib/fatal.hpp"
 #include "lib/setup.hpp"
 #include "lib/single_instance.hpp"
+#include "lib/windows.hpp"
 #include "shell/net/crash_report.hpp"
 #include "shell/net/global_init.hpp"
 #include "shell/renderer.hpp"
@@ -97,6 +98,7 @@ std::shared_ptr<const context::ApplicationContext> build_context() {
     config.fatal = [](const std::string& text) { fatal_stop(text); };
     config.open_url = [](const std::string& url) { (void)open_external_url(url, launch_default_handler); };
     config.icon_rgba.assign(app_context->default_icon.rgba.begin(), app_context->default_icon.rgba.end());
+    config.close_requested = answer_close_request;
 
     Result<int> code = shell::run(std::move(config));
     if (!code.ok()) {

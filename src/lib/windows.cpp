@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/general_commands.hpp"
+#include "lib/command_context.hpp"
+
 namespace orvanta {
 
 Status show_main_window(WindowHost& host, AppState* state) {
@@ -82,6 +85,15 @@ void show_settings_window(WindowHost& host, AppState* state, const std::string& 
         }
         if (Status s = hide_main_window(host, state); !s.ok()) log(s.error());
     });
+}
+
+void answer_close_request(const std::string& label) {
+    CommandContext* ctx = find_command_context();
+    if (!ctx) return;
+    // Through the commands themselves, so that whatever they do on the way
+    // (closing the windows, logging a failure) happens here too.
+    if (label == kMainLabel) (void)commands::quit_app(*ctx);
+    else if (label == kSettingsLabel) (void)commands::settings_close_window(*ctx);
 }
 
 }  // namespace orvanta

@@ -17,4 +17,9 @@ Status hide_settings_window(WindowHost& host);
 void open_settings_window(WindowHost& host, AppState* state, std::string tab);
 void show_settings_window(WindowHost& host, AppState* state, const std::string& tab);
 
+// A window manager's close request (Alt+F4) for a window does what the
+// window's own close button does: the overlay's quits the program, the
+// settings window's hides it and gives the overlay back.
+void answer_close_request(const std::string& label);
+
 }  // namespace orvanta

@@ -98,6 +98,10 @@ struct ShellConfig {
     std::function<void(const std::string&)> open_url;
     // 32 x 32 RGBA, rows top to bottom; empty for none.
     std::vector<std::uint8_t> icon_rgba;
+    // A window manager's close request for a window (Alt+F4, its close
+    // button, WM_DELETE_WINDOW), on the main loop. The window stays: this
+    // decides what becomes of it. Without it the window is destroyed.
+    std::function<void(const std::string& label)> close_requested;
 };
 
 // Initialises GTK and runs the main loop until request_exit; gives the exit

@@ -39,6 +39,16 @@ void on_window_destroy(GtkWidget* widget, gpointer data) {
     }
 }
 
+// The program decides, on a later turn of the loop: what it does may
+// destroy this very window, which GTK is still handling the event for.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    if (!state || !state->config.close_requested) return FALSE;
+    post_to_main([label = *static_cast<std::string*>(data)] {
+        if (state && state->config.close_requested && find(label)) state->config.close_requested(label);
+    });
+    return TRUE;
+}
+
 GdkPixbuf* icon_pixbuf() {
     const auto& rgba = state->config.icon_rgba;
     if (rgba.size() != 32 * 32 * 4) return nullptr;
@@ -175,6 +185,8 @@ Status build_on_main(const WindowSpec& spec) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
+                          [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), new std::string(spec.label),
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar, layer};
     state->windows[spec.label].centred = !layer && !spec.position;
