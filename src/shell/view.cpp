@@ -49,6 +49,16 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// The program decides, on a later turn of the loop: what it does may
+// destroy this very window, which GTK is still handling the event for.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    if (!state || !state->config.close_requested) return FALSE;
+    post_to_main([label = *static_cast<std::string*>(data)] {
+        if (state && state->config.close_requested && find(label)) state->config.close_requested(label);
+    });
+    return TRUE;
+}
+
 GdkPixbuf* icon_pixbuf() {
     const auto& rgba = state->config.icon_rgba;
     if (rgba.size() != 32 * 32 * 4) return nullptr;
@@ -188,6 +198,8 @@ Status build_on_main(const WindowSpec& spec) {
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), new std::string(spec.label),
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), new std::string(spec.label),
+                          [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     state->windows[spec.label] = WindowEntry{window, view, spec.always_on_top, false, spec.skip_taskbar, layer};
     state->windows[spec.label].centred = !layer && !spec.position;
 
@@ -215,6 +227,9 @@ void internal::replace_view(WindowEntry& e) {
     gtk_container_add(GTK_CONTAINER(e.window), GTK_WIDGET(view));
     load_page(view, e.spec);
     gtk_widget_show(GTK_WIDGET(view));
+    // The keyboard focus left with the old view; a window that has the
+    // keyboard hands no key to a view that is not its focus widget.
+    gtk_widget_grab_focus(GTK_WIDGET(view));
     choose_repaint(e.window, view, e.spec);
 }
 

@@ -1,4 +1,5 @@
 import { join } from 'node:path';
+import { doubleEscape, overlayShown } from '../keys.mjs';
 
 // The overlay's web process ends under it (killed, as by the kernel's
 // out-of-memory killer): the program says so on standard error, loads the
@@ -95,6 +96,26 @@ globalThis.appTest('a page whose web process ended is loaded again, draws and qu
     await app.stop();
   }
 }, { setups: ['default', 'dmabuf-off', 'gpu-painting', 'openbox'] });
+
+// Keys go to the page loaded again as they went to the first one: the
+// window kept the keyboard, and its new view must have it within the window.
+// No click or focus change comes first, as none does for the user.
+globalThis.appTest('a page loaded again after its web process ended takes keys with no click first', async (ctx) => {
+  const app = new ctx.Program(ctx.binary);
+  try {
+    await app.waitForOutput('[Morlith]: Main page settings', 30000);
+    await ctx.waitFor('the overlay shown', () => overlayShown(ctx, app));
+    const loads = await endPage(ctx, app);
+    await ctx.waitFor('the page loaded again', () => count(app.stdout, '[Morlith]: Main page settings') > loads, { timeout: 30000 });
+    await doubleEscape(ctx);
+    await ctx.waitFor('the overlay hidden by a double Escape', async () => !(await overlayShown(ctx, app)), { timeout: 5000 });
+  } catch (error) {
+    error.message += `\n${app.describe()}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+}, { setups: ['default', 'openbox', 'sway', 'weston'] });
 
 globalThis.appTest('a page that keeps ending is hidden, and loaded again when the overlay is shown', async (ctx) => {
   const app = new ctx.Program(ctx.binary);
