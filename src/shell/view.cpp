@@ -7,6 +7,9 @@
 // Xlib's macro would shadow our Status type.
 #undef Status
 #endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -57,6 +60,19 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
         if (state && state->config.close_requested && find(label)) state->config.close_requested(label);
     });
     return TRUE;
+}
+
+// GTK asks a Wayland compositor to decorate a window that GTK does not
+// decorate itself (KDE's server-decoration protocol), and KWin then frames
+// an undecorated window in its own title bar. Said once the window is
+// realized, before its first map; GDK keeps to it at every later map.
+void draws_own_decorations(GtkWidget* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    if (gdk_window && GDK_IS_WAYLAND_WINDOW(gdk_window)) gdk_wayland_window_announce_csd(gdk_window);
+#else
+    (void)window;
+#endif
 }
 
 GdkPixbuf* icon_pixbuf() {
@@ -208,6 +224,7 @@ Status build_on_main(const WindowSpec& spec) {
     load_page(view, spec);
     gtk_widget_show(GTK_WIDGET(view));
     gtk_widget_realize(window);
+    if (!spec.decorations && !layer) draws_own_decorations(window);
     choose_repaint(window, view, spec);
     if (spec.visible) gtk_widget_show(window);
     return ok_status();

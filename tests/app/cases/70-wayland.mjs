@@ -53,7 +53,21 @@ async function sway(ctx, ...args) {
   return r.stdout;
 }
 
+// Without decorations here too: the compositor is told that the settings
+// window draws its own (KDE's server-decoration protocol, which sway reads
+// as KWin does), so it frames it in no title bar or border of its own.
+async function undecorated(ctx, what) {
+  const node = async () => windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings')[0];
+  await ctx.waitFor(`${what}: the settings window without the compositor's decorations`, async () => (await node())?.border === 'csd', { timeout: 5000 })
+    .catch(async (error) => {
+      const now = await node();
+      error.message += ` (border ${now?.border}, frame ${JSON.stringify(now?.deco_rect)})`;
+      throw error;
+    });
+}
+
 globalThis.appTest('on a wlroots session the overlay covers the output as a layer surface, takes the keyboard, hides and comes back', async (ctx) => {
+  const trayItem = ctx.desktop.trayItems.length;
   const app = new ctx.Program(ctx.binary);
   const shot = join(app.home, 'output.png');
   let second;
@@ -72,6 +86,7 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
     await type(ctx, 'the settings window in the tree', ['-M', 'ctrl', '-k', 'comma', '-m', 'ctrl'], async () =>
       windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings').length === 1);
     await ctx.waitFor('the overlay gone for the settings window', async () => !(await borderOnEveryEdge(ctx, await output(ctx, shot))));
+    await undecorated(ctx, 'at the first opening');
 
     // A second launch shows the overlay; two Escapes hide it again, and
     // another launch brings it back.
@@ -87,6 +102,15 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
     await type(ctx, 'the overlay gone', ['-k', 'Escape', '-s', '80', '-k', 'Escape'], async () =>
       !(await borderOnEveryEdge(ctx, await output(ctx, shot))));
     await launch();
+
+    // The tray's Show/Hide takes the settings window away for the overlay;
+    // opened again, it is mapped anew, and undecorated again.
+    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await ctx.waitFor('the settings window gone for the overlay', async () =>
+      windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings').length === 0);
+    await type(ctx, 'the settings window in the tree again', ['-M', 'ctrl', '-k', 'comma', '-m', 'ctrl'], async () =>
+      windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings').length === 1);
+    await undecorated(ctx, 'at the second opening');
 
     if (/Gtk-CRITICAL|Gdk-CRITICAL/.test(app.stderr)) throw new Error('GTK printed a critical');
   } catch (error) {
