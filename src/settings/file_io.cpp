@@ -112,7 +112,8 @@ struct TempFile {
 TempFile create_temp_in(int dir, const std::string& target_name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = temp_name(target_name, static_cast<long>(::getpid()), temp_counter++);
-        int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // Owner-only from the first byte; the final mode is set once it is ours.
+        int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) return {std::move(name), fd, 0};
         if (errno != EEXIST) return {{}, -1, errno};
     }
@@ -134,8 +135,17 @@ Refusal foreign_refusal(const std::string& shown) {
     return {fmt::format("Refusing the settings folder {}: it belongs to another user", shown)};
 }
 
-Refusal shared_refusal(const std::string& shown) {
-    return {fmt::format("Refusing the settings folder {}: every user may write to it", shown)};
+Refusal shared_refusal(const std::string& shown, const char* why) {
+    return {fmt::format("Refusing the settings folder {}: {}", shown, why)};
+}
+
+// Why users besides the owner may write in a folder of this mode, or nullptr.
+// Members of its group can exchange or replace what is in it just as anyone
+// could in a folder open to all.
+const char* open_to_others(mode_t mode) {
+    if ((mode & S_IWOTH) != 0) return "every user may write to it";
+    if ((mode & S_IWGRP) != 0) return "its group may write to it";
+    return nullptr;
 }
 
 Status refuse(Refusal refusal) {
@@ -150,8 +160,8 @@ Status refuse(Refusal refusal) {
 // A folder held open for the *at calls, judged on that descriptor.
 struct Folder {
     Fd fd;
-    std::string shown;    // as named in messages
-    bool shared = false;  // every user may write to it
+    std::string shown;              // as named in messages
+    const char* shared = nullptr;   // why other users may write to it
 };
 
 // A folder, or why there is none: a refusal, or the errno of the open.
@@ -161,37 +171,98 @@ struct Opened {
     int error_number = 0;
 };
 
+// Splits a link's target into the folder to look in (empty: the link's own)
+// and the name to look up there.
+std::pair<fs::path, std::string> split_target(const std::string& target) {
+    const auto slash = target.rfind('/');
+    if (slash == std::string::npos) return {fs::path(), target};
+    const fs::path dir = slash == 0 ? fs::path("/") : fs::path(target.substr(0, slash));
+    std::string base = target.substr(slash + 1);
+    return {dir, base.empty() ? std::string(".") : std::move(base)};
+}
+
 Opened open_folder(int at, const fs::path& given, FolderRule rule, std::string shown) {
-    const fs::path dir = given.empty() ? fs::path(".") : given;
+    fs::path dir = given.empty() ? fs::path(".") : given;
+    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();
     const bool real_folder_only = rule == FolderRule::private_fallback;
-    Opened out;
-    // O_PATH needs no right to list the folder: one of another user that we
-    // may only pass through (mode 0711) is judged like any other, rather than
-    // slipping past a check that could not open it.
-    Fd fd(::openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (real_folder_only ? O_NOFOLLOW : 0)));
-    struct stat st {};
-    if (!fd.valid()) {
-        out.error_number = errno;
-        if (real_folder_only && ::fstatat(at, dir.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-            out.refusal = Refusal{fmt::format("Refusing the settings folder {}: it is a symbolic link", shown)};
-        return out;
-    }
-    if (::fstat(fd.get(), &st) != 0) {
-        out.error_number = errno;
-        return out;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        out.refusal = Refusal{fmt::format("Refusing the settings folder {}: it is a symbolic link", shown)};
-        return out;
-    }
     // Root could replace anything of ours anyway; an administrator's folder
     // is trusted as our own where the rule allows it.
     const bool root_trusted = rule == FolderRule::configuration;
-    if (st.st_uid != ::geteuid() && !(root_trusted && st.st_uid == 0)) {
+    auto trusted_owner = [&](uid_t uid) { return uid == ::geteuid() || (root_trusted && uid == 0); };
+    Opened out;
+    auto failed = [&out](int error_number) {
+        out.error_number = error_number;
+        return std::move(out);
+    };
+    auto link_refusal = [&] {
+        out.refusal = Refusal{fmt::format("Refusing the settings folder {}: it is a symbolic link", shown)};
+        return std::move(out);
+    };
+
+    // The folder's own place is looked at without following a link there:
+    // a link is taken only when it is ours (or root's), and then its target
+    // is read from the link that was judged, so it cannot be exchanged for
+    // another user's link meanwhile. O_PATH needs no right to list a folder:
+    // one of another user that we may only pass through (mode 0711) is judged
+    // like any other, rather than slipping past a check that could not open it.
+    Fd fd;
+    const std::string last = dir.filename().string();
+    if (last == "." || last == ".." || !dir.has_relative_path()) {
+        fd = Fd(::openat(at, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid()) return failed(errno);
+    } else {
+        Fd holder;
+        int base = at;
+        if (dir.has_parent_path()) {
+            holder = Fd(::openat(at, dir.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!holder.valid()) return failed(errno);
+            base = holder.get();
+        }
+        std::string name = last;
+        for (int hops = 0;; ++hops) {
+            if (hops > 40) return failed(ELOOP);
+            if (name == "." || name == "..") {
+                fd = Fd(::openat(base, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!fd.valid()) return failed(errno);
+                break;
+            }
+            Fd entry(::openat(base, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!entry.valid()) return failed(errno);
+            struct stat st {};
+            if (::fstat(entry.get(), &st) != 0) return failed(errno);
+            if (!S_ISLNK(st.st_mode)) {
+                if (!S_ISDIR(st.st_mode)) return failed(ENOTDIR);
+                fd = std::move(entry);
+                break;
+            }
+            if (real_folder_only) return link_refusal();
+            if (!trusted_owner(st.st_uid)) {
+                out.refusal =
+                    Refusal{fmt::format("Refusing the settings folder {}: it is a link of another user", shown)};
+                return out;
+            }
+            std::vector<char> buffer(PATH_MAX + 1);
+            const ssize_t length = ::readlinkat(entry.get(), "", buffer.data(), buffer.size());
+            if (length < 0) return failed(errno);
+            if (static_cast<std::size_t>(length) >= buffer.size()) return failed(ENAMETOOLONG);
+            auto [target_dir, target_name] = split_target(std::string(buffer.data(), static_cast<std::size_t>(length)));
+            if (!target_dir.empty()) {
+                Fd next(::openat(target_dir.is_absolute() ? AT_FDCWD : base, target_dir.c_str(),
+                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!next.valid()) return failed(errno);
+                holder = std::move(next);
+                base = holder.get();
+            }
+            name = std::move(target_name);
+        }
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed(errno);
+    if (!trusted_owner(st.st_uid)) {
         out.refusal = foreign_refusal(shown);
         return out;
     }
-    out.folder = Folder{std::move(fd), std::move(shown), (st.st_mode & S_IWOTH) != 0};
+    out.folder = Folder{std::move(fd), std::move(shown), open_to_others(st.st_mode)};
     return out;
 }
 
@@ -228,16 +299,13 @@ Found follow_links(Folder folder, std::string name) {
         if (!S_ISLNK(st.st_mode)) return {Place{std::move(folder), std::move(name), true}, {}, 0};
         // A link in a folder every user may write to is as much theirs as
         // ours, and could be changed under us between reading and using it.
-        if (folder.shared) return {{}, shared_refusal(folder.shown), 0};
+        if (folder.shared) return {{}, shared_refusal(folder.shown, folder.shared), 0};
         std::vector<char> buffer(PATH_MAX + 1);
         const ssize_t length = ::readlinkat(folder.fd.get(), name.c_str(), buffer.data(), buffer.size());
         if (length < 0) return {{}, {}, errno};
         if (static_cast<std::size_t>(length) >= buffer.size()) return {{}, {}, ENAMETOOLONG};
-        const std::string target(buffer.data(), static_cast<std::size_t>(length));
-        const auto slash = target.rfind('/');
-        std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (slash != std::string::npos) {
-            const fs::path dir = slash == 0 ? fs::path("/") : fs::path(target.substr(0, slash));
+        auto [dir, base] = split_target(std::string(buffer.data(), static_cast<std::size_t>(length)));
+        if (!dir.empty()) {
             const bool absolute = dir.is_absolute();
             const std::string shown = (absolute ? dir : fs::path(folder.shown) / dir).lexically_normal().string();
             // A link the user made is followed wherever it leads, but the
@@ -246,7 +314,7 @@ Found follow_links(Folder folder, std::string name) {
             if (!next.folder) return {{}, std::move(next.refusal), next.error_number};
             folder = std::move(*next.folder);
         }
-        name = base.empty() ? std::string(".") : std::move(base);
+        name = std::move(base);
     }
     return {{}, {}, ELOOP};
 }
@@ -280,11 +348,11 @@ Result<std::string> read_capped(int fd, const fs::path& shown, std::size_t max_b
 }
 
 // Writes `bytes` to a new file in `dir` and renames it to `name`; the
-// temporary file is gone again whatever fails. `existing` carries the
-// replaced file's owner and mode; `no_replace` leaves a file that appeared
-// meanwhile alone.
+// temporary file is gone again whatever fails. The new file gets `mode`, or
+// the owner and mode of `existing`, the file it replaces; `no_replace`
+// leaves a file that appeared meanwhile alone.
 Status write_and_rename(int dir, const std::string& name, std::string_view bytes, const struct stat* existing,
-                        std::optional<mode_t> mode, bool no_replace, int* temp_error) {
+                        mode_t mode, bool no_replace, int* temp_error) {
     TempFile temp = create_temp_in(dir, name);
     if (temp.fd < 0) {
         *temp_error = temp.error_number;
@@ -305,7 +373,7 @@ Status write_and_rename(int dir, const std::string& name, std::string_view bytes
         }
         mode = existing->st_mode & 07777;
     }
-    if (mode && ::fchmod(fd.get(), *mode) != 0) return fail(errno);
+    if (::fchmod(fd.get(), mode) != 0) return fail(errno);
     if (auto st = write_all(fd.get(), bytes); !st) {
         fd.reset();
         ::unlinkat(dir, temp.name.c_str(), 0);
@@ -346,7 +414,8 @@ Result<Folder> folder_for_writing(const fs::path& path, FolderRule rule) {
         if (opened.refusal) return make_error(refuse(std::move(*opened.refusal)).error());
         return make_error(os_error_text(opened.error_number));
     }
-    if (opened.folder->shared) return make_error(refuse(shared_refusal(opened.folder->shown)).error());
+    if (opened.folder->shared)
+        return make_error(refuse(shared_refusal(opened.folder->shown, opened.folder->shared)).error());
     return std::move(*opened.folder);
 }
 
@@ -377,7 +446,8 @@ Result<std::optional<std::string>> read_settings_file(const fs::path& path, std:
         // a file someone else put there is not read.
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
-        if (st.st_uid != ::geteuid()) return make_error(refuse(shared_refusal(place.folder.shown)).error());
+        if (st.st_uid != ::geteuid())
+            return make_error(refuse(shared_refusal(place.folder.shown, place.folder.shared)).error());
     }
     auto text = read_capped(fd.get(), path, max_bytes);
     if (!text) return make_error(text.error());
@@ -392,7 +462,7 @@ Status replace_file(const fs::path& path, std::string_view bytes, FolderRule rul
     if (found.refusal) return refuse(std::move(*found.refusal));
     if (!found.place) return make_error(os_error_text(found.error_number));
     Place& place = *found.place;
-    if (place.folder.shared) return refuse(shared_refusal(place.folder.shown));
+    if (place.folder.shared) return refuse(shared_refusal(place.folder.shown, place.folder.shared));
     const int dir = place.folder.fd.get();
 
     // Opening the existing file for writing keeps the old failures (no
@@ -415,7 +485,8 @@ Status replace_file(const fs::path& path, std::string_view bytes, FolderRule rul
         }
     }
     int temp_error = 0;
-    auto written = write_and_rename(dir, place.name, bytes, place.exists ? &existing : nullptr, std::nullopt, false,
+    // A new settings file is the user's alone, whatever the umask.
+    auto written = write_and_rename(dir, place.name, bytes, place.exists ? &existing : nullptr, mode_t{0600}, false,
                                     &temp_error);
     if (!written && place.exists && (temp_error == EACCES || temp_error == EPERM))
         return write_in_place(std::move(probe), bytes);
@@ -440,7 +511,7 @@ Result<std::optional<OwnFile>> read_own_file(const fs::path& path, std::size_t m
         if (opened.error_number == ENOENT || opened.error_number == ENOTDIR) return std::optional<OwnFile>();
         return make_error(os_error_text(opened.error_number));
     }
-    if (opened.folder->shared) return make_error(shared_refusal(opened.folder->shown).text);
+    if (opened.folder->shared) return make_error(shared_refusal(opened.folder->shown, opened.folder->shared).text);
     // The folder is ours alone, so a link in it is ours too; what it leads
     // to is judged on the opened file.
     Fd fd(::openat(opened.folder->fd.get(), path.filename().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -452,8 +523,7 @@ Result<std::optional<OwnFile>> read_own_file(const fs::path& path, std::size_t m
     if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
     if (st.st_uid != ::geteuid())
         return make_error(fmt::format("Refusing {}: it belongs to another user", path.string()));
-    if ((st.st_mode & S_IWOTH) != 0)
-        return make_error(fmt::format("Refusing {}: every user may write to it", path.string()));
+    if (const char* why = open_to_others(st.st_mode)) return make_error(fmt::format("Refusing {}: {}", path.string(), why));
     auto text = read_capped(fd.get(), path, max_bytes);
     if (!text) return make_error(text.error());
     return std::optional<OwnFile>(OwnFile{std::move(text.value()), static_cast<mode_t>(st.st_mode & 0777)});
@@ -489,6 +559,44 @@ void remove_leftover_temp_files(const fs::path& path, FolderRule rule) {
             continue;
         ::unlinkat(dir, name.c_str(), 0);
     }
+}
+
+namespace {
+
+// The umask may have taken bits of ours from a folder just made (or, under
+// umask 000, none): it gets exactly 0700. Set through the descriptor of what
+// was opened, so a folder put in its place meanwhile is not the one changed.
+Status settle_private_mode(const fs::path& dir) {
+    Fd fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return make_error(os_error_text(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+    if ((st.st_mode & 07777) == 0700) return ok_status();
+    // fchmod refuses a descriptor without rights to the folder, which one made
+    // 0000 would give; the descriptor's own entry under /proc reaches it.
+    if (::chmod(fmt::format("/proc/self/fd/{}", fd.get()).c_str(), 0700) != 0) return make_error(os_error_text(errno));
+    return ok_status();
+}
+
+}  // namespace
+
+Status create_private_folders(const fs::path& given) {
+    fs::path dir = given;
+    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();
+    if (dir.empty()) return ok_status();
+    if (::mkdir(dir.c_str(), 0700) == 0) return settle_private_mode(dir);
+    int error_number = errno;
+    if (error_number == ENOENT && dir.has_parent_path() && dir.parent_path() != dir) {
+        if (auto made = create_private_folders(dir.parent_path()); !made) return made;
+        if (::mkdir(dir.c_str(), 0700) == 0) return settle_private_mode(dir);
+        error_number = errno;
+    }
+    if (error_number == EEXIST) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ok_status();
+        error_number = ENOTDIR;
+    }
+    return make_error(os_error_text(error_number));
 }
 
 Status check_private_dir(const fs::path& dir, bool tighten) {

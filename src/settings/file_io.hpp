@@ -22,13 +22,14 @@ namespace orvanta::settings::detail {
 std::string os_error_text(int error_number);
 
 // Who may own the folder that holds a file. Every rule refuses a folder
-// every user may write to for writing, and reads only our own file (never a
-// link) from one.
+// that users besides its owner may write to (all of them, or its group) for
+// writing, and reads only our own file (never a link) from one.
 enum class FolderRule {
     // The user's configuration folder: ours or root's (root could replace
-    // anything of ours anyway), and a link the user made is followed.
+    // anything of ours anyway). A link in its place is followed only when
+    // the link too is ours or root's.
     configuration,
-    // Ours alone, a link followed.
+    // Ours alone; a link in its place only when it is ours.
     own,
     // The fallback under the shared temporary folder: ours alone and a real
     // folder, not a link someone planted there.
@@ -50,8 +51,8 @@ Result<std::optional<std::string>> read_settings_file(const std::filesystem::pat
 // renames it over the target. A symbolic link at `path` is followed, so the
 // file it points to is replaced and the link stays; the folder it leads into
 // must pass the same check. The target keeps its permission bits, and its
-// owner and group where the process may set them; a new file gets 0666 less
-// the umask. When the folder does not let us create the temporary file but
+// owner and group where the process may set them; a new file gets 0600,
+// whatever the umask. When the folder does not let us create the temporary file but
 // the target itself is writable (an administrator's set-up), the target is
 // rewritten in place instead.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes, FolderRule rule);
@@ -74,6 +75,12 @@ Result<std::optional<OwnFile>> read_own_file(const std::filesystem::path& path, 
 // pattern, owned by us, whose writing process is gone. Only that folder is
 // looked at, never the folder a link at `path` leads to.
 void remove_leftover_temp_files(const std::filesystem::path& path, FolderRule rule);
+
+// Creates `dir` and every missing folder above it with mode 0700 whatever
+// the umask, as folders of the user's configuration are made; folders that
+// exist are left as they are (also through a link). Something other than a
+// folder in the way fails with ENOTDIR's text.
+Status create_private_folders(const std::filesystem::path& dir);
 
 // Fails unless `dir` is a real directory (not a symbolic link) owned by the
 // effective user; with `tighten`, removes group and other permissions.

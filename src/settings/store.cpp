@@ -71,10 +71,8 @@ Status write_unlocked(const fs::path& path, const json& document) {
     if (!parent.empty()) {
         if (in_fallback_dir(path)) {
             if (auto st = ensure_private_dir(parent); !st) return st;
-        } else {
-            std::error_code ec;
-            fs::create_directories(parent, ec);
-            if (ec) return make_error(ec.message());
+        } else if (auto made = detail::create_private_folders(parent); !made) {
+            return made;
         }
     }
     return detail::replace_file(path, serialize_settings(document), folder_rule(path));
@@ -134,10 +132,8 @@ void set_private_fallback_dir(std::optional<fs::path> dir) {
 
 Status ensure_private_dir(const fs::path& given) {
     fs::path dir = given.has_filename() ? given : given.parent_path();
-    std::error_code ec;
     if (dir.has_parent_path()) {
-        fs::create_directories(dir.parent_path(), ec);
-        if (ec) return make_error(ec.message());
+        if (auto made = detail::create_private_folders(dir.parent_path()); !made) return made;
     }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return make_error(detail::os_error_text(errno));

@@ -1,5 +1,6 @@
 // The settings document: defaults, loading over them, writing and reset.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,14 +377,34 @@ TEST(WriteSettings, SymlinkIsWrittenThroughAndModeKept) {
     EXPECT_TRUE(fs::is_character_file(nowhere));
 }
 
-TEST(WriteSettings, NewFileGetsUmaskedMode) {
-    TempFolder dir;
-    mode_t old = ::umask(027);
-    auto st = write_settings(dir / "settings.json", json::object());
-    ::umask(old);
-    ASSERT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(fs::status(dir / "settings.json").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+// The folders and the file the store makes are the user's alone, whatever
+// the umask: under 000 a folder made open to all would be refused at once
+// and no change ever kept; one that takes the owner's bits would leave a
+// folder the store cannot use.
+TEST(WriteSettings, MadeFoldersAndFileAreOwnerOnlyWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{002}, mode_t{027}, mode_t{0277}}) {
+        TempFolder dir;
+        const auto config = dir / "config";
+        const auto folder = config / "br.kelbrin.orvanta";
+        const auto path = folder / "settings.json";
+        const mode_t old = ::umask(mask);
+        auto first = save_settings(path, json{{"theme", "light"}});
+        auto second = save_settings(path, json{{"app_scale", 150}});
+        ::umask(old);
+        ASSERT_TRUE(first.ok()) << std::oct << mask << ": " << first.error();
+        ASSERT_TRUE(second.ok()) << std::oct << mask << ": " << second.error();
+        auto loaded = load_settings(path);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_EQ((*loaded)["theme"], "light") << std::oct << mask;
+        EXPECT_EQ((*loaded)["app_scale"], 150) << std::oct << mask;
+        for (const auto& made : {config, folder}) {
+            EXPECT_EQ(fs::status(made).permissions() & fs::perms::mask, fs::perms::owner_all)
+                << std::oct << mask << " " << made;
+        }
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
+            << std::oct << mask;
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"settings.json"});
+    }
 }
 
 TEST(ResetSettings, WritesDefaultsWhateverTheFileHeld) {

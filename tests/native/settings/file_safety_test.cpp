@@ -152,7 +152,7 @@ TEST(SettingsWrite, TheReplacedFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(json::parse(read_text(path))["theme"], "light");
 }
 
-// A settings folder that another user owns or may write to: whatever is
+// A settings folder that another user owns or that others may write to: whatever is
 // planted there (a link to another file of the victim's, a dangling link to
 // a place the other user chose) is neither read nor written through, and
 // one line says why. Another user's folder is refused whatever its mode,
@@ -169,7 +169,8 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
         {"another user's", 0755, true, false, "it belongs to another user"},
         {"writable by every user", 0777, false, false, "every user may write to it"},
         {"shared with the sticky bit", 01777, false, false, "every user may write to it"},
-        {"group-writable", 0770, false, false, nullptr},
+        {"writable by its group", 0770, false, false, "its group may write to it"},
+        {"shared with a group that keeps its files", 02770, false, false, "its group may write to it"},
         {"private", 0700, false, false, nullptr},
         {"another user's, only to pass through", 0711, true, true, "it belongs to another user"},
         {"another user's, to pass through and write in", 0733, true, true, "it belongs to another user"},
@@ -233,6 +234,69 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
     const std::string line = "[Orvanta] Refusing the settings folder ";
     ASSERT_NE(err.find(line), std::string::npos) << err;
     EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "one line, not one per operation:\n" << err;
+}
+
+// In a configuration folder that others may write to (a shared, sticky
+// XDG_CONFIG_HOME), another user can put a link in the settings folder's
+// place, leading to a folder of the user's own, say another program's. Only
+// a link of the user's own is followed (a symlinked configuration is
+// common), and each link on the way is judged: another user's link is
+// refused, and that program's file is neither read nor rewritten.
+TEST(SettingsFolder, ALinkInTheFolderPlaceIsFollowedOnlyWhenItIsOurs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    struct Case {
+        const char* what;
+        bool own_link;     // the link in the folder's place
+        bool second_hop;   // it leads to another link, which is another user's
+        bool refused;
+    } cases[] = {
+        {"the user's own link", true, false, false},
+        {"another user's link", false, false, true},
+        {"the user's link to another user's link", true, true, true},
+    };
+    const std::string secret = R"({"api_token": "secret of another program"})";
+    ::testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        TempFolder dir;
+        const auto shared = dir / "config";
+        const auto other_program = dir / "other-program";
+        const auto folder = shared / "br.kelbrin.orvanta";
+        const auto path = folder / "settings.json";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        fs::create_directory(other_program);
+        write_text(other_program / "settings.json", secret);
+        if (c.second_hop) {
+            const auto hop = shared / "hop";
+            fs::create_directory_symlink(other_program, hop);
+            ASSERT_EQ(::lchown(hop.c_str(), 65534, 65534), 0);
+            fs::create_directory_symlink("hop", folder);
+        } else {
+            fs::create_directory_symlink(other_program, folder);
+        }
+        if (!c.own_link) {
+            ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+        }
+
+        auto loaded = load_settings(path);
+        auto saved = save_settings(path, json{{"theme", "light"}});
+        if (!c.refused) {
+            ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.error();
+            EXPECT_EQ((*loaded)["api_token"], "secret of another program") << c.what;
+            ASSERT_TRUE(saved.ok()) << c.what << ": " << saved.error();
+            EXPECT_EQ(json::parse(read_text(other_program / "settings.json"))["theme"], "light") << c.what;
+            continue;
+        }
+        const std::string refusal = "Refusing the settings folder " + folder.string() + ": it is a link of another user";
+        ASSERT_FALSE(loaded.ok()) << c.what << ": " << loaded->dump();
+        EXPECT_EQ(loaded.error(), refusal) << c.what;
+        ASSERT_FALSE(saved.ok()) << c.what;
+        EXPECT_EQ(saved.error(), refusal) << c.what;
+        EXPECT_FALSE(reset_settings_to_defaults(path).ok()) << c.what;
+        EXPECT_EQ(read_text(other_program / "settings.json"), secret) << c.what;
+        EXPECT_EQ(names_in(other_program), std::set<std::string>{"settings.json"}) << c.what;
+    }
+    (void)::testing::internal::GetCapturedStderr();
 }
 
 // Another user strikes between the check of the folder and its use: they
