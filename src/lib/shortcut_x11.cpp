@@ -165,7 +165,8 @@ struct X11GlobalShortcuts::Impl {
         sees_strikes = true;
     }
 
-    // A new layout or keyboard moves keys to other codes; the grabs follow.
+    // A new layout or keyboard moves keys to other codes, or brings keys
+    // for grabs that had none; the grabs follow.
     void watch_keymap_changes() {
         const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
         if (!xkb || !xkb->present) return;
@@ -396,8 +397,9 @@ Status X11GlobalShortcuts::register_shortcut(std::string_view text) {
         grab.text = std::string(text);
         grab.accelerator = *parsed;
         grab.modifiers = x_modifiers(parsed->modifiers);
+        // No key gives it under the present layout (a Latin letter on a
+        // Cyrillic one): the grab waits for a map that has one.
         grab.keycodes = impl_->keycodes_for(parsed->keysym);
-        if (grab.keycodes.empty()) return make_error(fmt::format("no key of this keyboard gives \"{}\"", text));
 
         if (impl_->take(grab)) {
             impl_->grabs.push_back(std::move(grab));

@@ -19,6 +19,8 @@ public:
 
     bool connected() const;
 
+    // A combination whose key the present layout lacks is registered all
+    // the same, and grabbed once a new keyboard map has the key.
     Status register_shortcut(std::string_view accelerator) override;
     Status unregister_shortcut(std::string_view accelerator) override;
     Status unregister_all() override;

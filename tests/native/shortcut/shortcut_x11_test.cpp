@@ -222,6 +222,18 @@ TEST_F(X11Shortcuts, UnregisteringGivesTheKeysBack) {
     EXPECT_TRUE(recorder_.wait_for(1, 500ms).empty());
 }
 
+// Waits until the combination is ours on its key: another client can no
+// longer grab it.
+bool grabbed_by_us(xcb_keysym_t keysym, std::uint16_t modifiers) {
+    for (int i = 0; i < 50; ++i) {
+        OtherClient other;
+        if (!other.grab(keysym, modifiers)) return true;
+        other.ungrab(keysym, modifiers);
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 // After a change of the keyboard map the key of the combination may sit on
 // another key code; the grab must follow it there.
 TEST_F(X11Shortcuts, TheGrabFollowsItsKeyThroughAKeymapChange) {
@@ -236,23 +248,27 @@ TEST_F(X11Shortcuts, TheGrabFollowsItsKeyThroughAKeymapChange) {
         ASSERT_TRUE(saved.saved());
         ASSERT_TRUE(service_->register_shortcut("Control+Shift+D").ok());
         ASSERT_EQ(std::system(change.command), 0) << change.command;
-        // Ours once another client can no longer have it on its new code.
-        bool followed = false;
-        for (int i = 0; i < 50 && !followed; ++i) {
-            OtherClient other;
-            followed = !other.grab('d', kControlShift);
-            if (!followed) {
-                other.ungrab('d', kControlShift);
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-        EXPECT_TRUE(followed) << "the grab stayed on the old key code";
+        EXPECT_TRUE(grabbed_by_us('d', kControlShift)) << "the grab stayed on the old key code";
         recorder_.clear();
         xdotool("key ctrl+shift+d");
         EXPECT_EQ(recorder_.wait_for(2), (std::vector<Seen>{{"Control+Shift+D", KeyState::pressed},
                                                            {"Control+Shift+D", KeyState::released}}));
         ASSERT_TRUE(service_->unregister_all().ok());
     }
+}
+
+// A Cyrillic layout has no key for D; the user switches to one that has.
+TEST_F(X11Shortcuts, ACombinationWithoutAKeyIsGrabbedOnceALayoutHasIt) {
+    SavedKeymap saved;
+    ASSERT_TRUE(saved.saved());
+    ASSERT_EQ(std::system("setxkbmap -layout ru"), 0);
+    EXPECT_TRUE(service_->register_shortcut("Control+Shift+D").ok());
+    EXPECT_TRUE(service_->is_registered("Control+Shift+D"));
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+    EXPECT_TRUE(grabbed_by_us('d', kControlShift)) << "not grabbed after the switch";
+    xdotool("key ctrl+shift+d");
+    EXPECT_EQ(recorder_.wait_for(2), (std::vector<Seen>{{"Control+Shift+D", KeyState::pressed},
+                                                       {"Control+Shift+D", KeyState::released}}));
 }
 
 TEST_F(X11Shortcuts, DestroyingTheServiceReleasesItsGrabs) {
