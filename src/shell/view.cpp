@@ -52,16 +52,6 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-// The program decides, on a later turn of the loop: what it does may
-// destroy this very window, which GTK is still handling the event for.
-gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-    if (!state || !state->config.close_requested) return FALSE;
-    post_to_main([label = *static_cast<std::string*>(data)] {
-        if (state && state->config.close_requested && find(label)) state->config.close_requested(label);
-    });
-    return TRUE;
-}
-
 // GTK asks a Wayland compositor to decorate a window that GTK does not
 // decorate itself (KDE's server-decoration protocol), and KWin then frames
 // an undecorated window in its own title bar. Said once the window is
@@ -197,12 +187,9 @@ Status build_on_main(const WindowSpec& spec) {
     } else if (spec.position) {
         gtk_window_move(GTK_WINDOW(window), spec.position->first, spec.position->second);
     } else {
-        GdkDisplay* display = gtk_widget_get_display(window);
-        if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) {
-            GdkRectangle area;
-            gdk_monitor_get_workarea(primary, &area);
-            gtk_window_move(GTK_WINDOW(window), area.x + (area.width - spec.width) / 2,
-                            area.y + (area.height - spec.height) / 2);
+        if (std::optional<GdkRectangle> area = primary_work_area(gtk_widget_get_display(window))) {
+            gtk_window_move(GTK_WINDOW(window), area->x + (area->width - spec.width) / 2,
+                            area->y + (area->height - spec.height) / 2);
         }
     }
 
@@ -211,8 +198,6 @@ Status build_on_main(const WindowSpec& spec) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     auto* destroy_label = new std::string(spec.label);
     g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroy), destroy_label,
-                          [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
-    g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), new std::string(spec.label),
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), new std::string(spec.label),
                           [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
