@@ -1,11 +1,20 @@
 // Placement: a window given a position and size is held there through every show.
 #include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+// Xlib's macro would shadow our Status type.
+#undef Status
+#endif
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "shell/placement_area.hpp"
 #include "shell/placement_guard.hpp"
 #include "shell/shell_internal.hpp"
 
@@ -18,17 +27,74 @@ constexpr guint kQuietMs = 150;
 
 int scale_of(GtkWidget* window) { return std::max(1, gtk_widget_get_scale_factor(window)); }
 
+#ifdef GDK_WINDOWING_X11
+// A root window property of 32-bit items, as GDK hands them over (longs).
+std::vector<long> root_cardinals(GdkDisplay* display, const char* name) {
+    GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+    GdkAtom type = GDK_NONE;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    std::vector<long> items;
+    if (gdk_property_get(root, gdk_atom_intern(name, FALSE), gdk_atom_intern_static_string("CARDINAL"), 0, G_MAXLONG,
+                         FALSE, &type, &format, &length, &data) &&
+        format == 32 && data) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + length / static_cast<gint>(sizeof(long)));
+    }
+    g_free(data);
+    return items;
+}
+
+std::vector<ScreenRect> rects_of(const std::vector<long>& items, std::size_t first, std::size_t count) {
+    std::vector<ScreenRect> rects;
+    for (std::size_t i = first; i < first + count && 4 * i + 3 < items.size(); ++i)
+        rects.push_back({int(items[4 * i]), int(items[4 * i + 1]), int(items[4 * i + 2]), int(items[4 * i + 3])});
+    return rects;
+}
+
+// GDK leaves the panels out of the work area of a monitor that a window of
+// ours covers full screen, as the overlay does while the settings window
+// opens from it; the window manager still keeps them clear there.
+GdkRectangle work_area_from_manager(GdkDisplay* display, GdkMonitor* monitor) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    const ScreenRect whole{g.x * scale, g.y * scale, g.width * scale, g.height * scale};
+    std::vector<long> current = root_cardinals(display, "_NET_CURRENT_DESKTOP");
+    const std::size_t desktop = current.empty() || current[0] < 0 ? 0 : std::size_t(current[0]);
+    std::vector<long> own = root_cardinals(display, fmt::format("_GTK_WORKAREAS_D{}", desktop).c_str());
+    std::vector<ScreenRect> desktops = rects_of(root_cardinals(display, "_NET_WORKAREA"), desktop, 1);
+    ScreenRect area = work_area_on(whole, rects_of(own, 0, own.size() / 4),
+                                   desktops.empty() ? std::nullopt : std::optional(desktops[0]));
+    return {area.x / scale, area.y / scale, area.width / scale, area.height / scale};
+}
+#endif
+
+}  // namespace
+
+std::optional<GdkRectangle> primary_work_area(GdkDisplay* display) {
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (!primary) return std::nullopt;
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_DISPLAY(display)) return work_area_from_manager(display, primary);
+#endif
+    GdkRectangle area;
+    gdk_monitor_get_workarea(primary, &area);
+    return area;
+}
+
+namespace {
+
 // The middle of the primary monitor's work area, asked again at every show
 // so that a panel added or moved since is left clear.
 std::optional<ScreenRect> centred_rect(GtkWidget* window) {
-    GdkMonitor* primary = gdk_display_get_primary_monitor(gtk_widget_get_display(window));
-    if (!primary) return std::nullopt;
+    std::optional<GdkRectangle> work_area = primary_work_area(gtk_widget_get_display(window));
+    if (!work_area) return std::nullopt;
     int width = 0, height = 0;
     gtk_widget_get_size_request(window, &width, &height);
     if (width <= 0 || height <= 0) gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
     if (width <= 0 || height <= 0) return std::nullopt;
-    GdkRectangle area;
-    gdk_monitor_get_workarea(primary, &area);
+    const GdkRectangle area = *work_area;
     int scale = scale_of(window);
     return ScreenRect{(area.x + (area.width - width) / 2) * scale, (area.y + (area.height - height) / 2) * scale,
                       width * scale, height * scale};

@@ -158,5 +158,8 @@ Status focus_for_page(const std::string& label);
 // each show and watched after it until the window manager holds it there.
 void place_before_show(const std::string& label, WindowEntry& entry);
 void stop_placing(WindowEntry& entry);
+// The work area of the primary monitor, logical pixels; none without a
+// primary monitor.
+std::optional<GdkRectangle> primary_work_area(GdkDisplay* display);
 
 }  // namespace orvanta::shell::internal

@@ -4,8 +4,11 @@
 // it starts on (not the primary one) in physical pixels. Under GDK_SCALE=2
 // every logical pixel is two of the screen's, so arithmetic done in the
 // wrong unit shows. i3 maps a window again where its frame was, somewhere
-// else at every opening. Not on weston: its X window manager places every
-// window itself and takes no position from a program (README).
+// else at every opening. The Xfce panel takes rows off the work area, which
+// GDK forgets while the overlay covers that monitor full screen, as it does
+// whenever the settings window opens from it. Not on weston: its X window
+// manager places every window itself and takes no position from a program
+// (README).
 const OPENINGS = 5;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -103,4 +106,4 @@ globalThis.appTest('the settings window opens at 700 x 760, fixed, undecorated a
     await app.stop();
     throw error;
   }
-}, { setups: ['default', 'openbox', 'two-monitors-scale-2', 'i3'] });
+}, { setups: ['default', 'openbox', 'two-monitors-scale-2', 'i3', 'xfwm4'] });
