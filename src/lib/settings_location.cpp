@@ -43,9 +43,8 @@ bool copy_legacy_settings(const SettingsLocation& location) {
     if (!old || !old->has_value()) return false;
     if (location.is_fallback) {
         if (!settings::ensure_private_dir(location.config_dir).ok()) return false;
-    } else {
-        fs::create_directories(location.config_dir, ec);
-        if (ec) return false;
+    } else if (!io::create_private_folders(location.config_dir).ok()) {
+        return false;
     }
     // Our old settings do not go into a folder someone else controls.
     const auto rule = location.is_fallback ? io::FolderRule::private_fallback : io::FolderRule::configuration;

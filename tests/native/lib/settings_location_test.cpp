@@ -75,7 +75,13 @@ TEST_F(LegacyCopy, CopiesOnceAndLeavesTheLegacyFile) {
         fs::path legacy = root / "br.kelbrin.orvanta.legacy" / "settings.json";
         write(legacy, "{\"theme\":\"light\"}");
         fs::permissions(legacy, fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_TRUE(copy_legacy_settings(location)) << fallback;
+        // The folder it makes is the user's alone even under umask 000, so
+        // the copy is not refused for a folder open to all that it made itself.
+        const mode_t old_mask = ::umask(0);
+        const bool copied = copy_legacy_settings(location);
+        ::umask(old_mask);
+        EXPECT_TRUE(copied) << fallback;
+        EXPECT_EQ(fs::status(location.config_dir).permissions(), fs::perms::owner_all) << fallback;
         EXPECT_EQ(read(location.settings_path), "{\"theme\":\"light\"}");
         EXPECT_EQ(fs::status(location.settings_path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(fs::exists(legacy));
