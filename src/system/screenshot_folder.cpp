@@ -1,13 +1,12 @@
 #include "system/screenshot_folder.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,16 +46,44 @@ std::optional<std::string> unquote(std::string_view v) {
     return std::nullopt;
 }
 
+// A user-dirs.dirs holds a few lines; anything larger is not one.
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+
+// The configuration folder may be shared (a sticky XDG_CONFIG_HOME every user
+// may write to), so a file there says where our pictures go only when it is
+// the user's own (or root's) and nobody else may change it. Judged on the
+// opened file, so nothing can be exchanged between the check and the read.
+// A link there is followed: the file it leads to is held to the same rule.
+std::optional<std::string> read_own_config_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return std::nullopt;
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxUserDirsBytes) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxUserDirsBytes) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 bool is_directory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-Status make_dir(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return ok_status();
-    const int err = errno;
-    if (is_directory(path)) return ok_status();
-    return make_error(fmt::format("Could not create the folder {}: {}", path, std::strerror(err)));
 }
 
 }  // namespace
@@ -115,28 +142,53 @@ std::optional<std::string> xdg_user_dir(const UserDirsEnv& env, std::string_view
     } else {
         return std::nullopt;
     }
-    std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_user_dirs(text.str(), name, env.home);
+    auto text = read_own_config_file((config / "user-dirs.dirs").string());
+    if (!text) return std::nullopt;
+    return parse_user_dirs(*text, name, env.home);
 }
 
 std::string temporary_folder(const UserDirsEnv& env) { return env.tmpdir.empty() ? "/tmp" : env.tmpdir; }
 
-Status create_dir_all(const std::string& path) {
+namespace {
+
+// A folder just made private gets exactly 0700: the umask can take the
+// owner's own bits, or (at 000) none. Changed through what was opened, so a
+// folder put in its place meanwhile is not the one changed.
+Status settle_private(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return make_error(fmt::format("Could not create the folder {}: {}", path, std::strerror(errno)));
+    struct stat st {};
+    const bool settled = ::fstat(fd, &st) == 0 && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    const int err = errno;
+    ::close(fd);
+    if (!settled) return make_error(fmt::format("Could not create the folder {}: {}", path, std::strerror(err)));
+    return ok_status();
+}
+
+Status create_dirs(const std::string& path, bool owner_only) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     if (p.empty()) return ok_status();
-    if (::mkdir(p.c_str(), 0777) == 0) return ok_status();
+    const mode_t mode = owner_only ? 0700 : 0777;
+    auto made = [&] { return owner_only ? settle_private(p) : ok_status(); };
+    if (::mkdir(p.c_str(), mode) == 0) return made();
     if (errno == ENOENT) {
         const std::string parent = std::filesystem::path(p).parent_path().string();
         if (!parent.empty() && parent != p) {
-            if (auto s = create_dir_all(parent); !s) return s;
+            if (auto s = create_dirs(parent, owner_only); !s) return s;
         }
     }
-    return make_dir(p);
+    if (::mkdir(p.c_str(), mode) == 0) return made();
+    const int err = errno;
+    if (is_directory(p)) return ok_status();
+    return make_error(fmt::format("Could not create the folder {}: {}", p, std::strerror(err)));
 }
+
+}  // namespace
+
+Status create_dir_all(const std::string& path) { return create_dirs(path, false); }
+
+Status create_private_dir_all(const std::string& path) { return create_dirs(path, true); }
 
 OpenFolder::~OpenFolder() {
     if (fd_ >= 0) ::close(fd_);

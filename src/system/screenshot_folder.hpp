@@ -28,8 +28,9 @@ struct UserDirsEnv {
 std::optional<std::string> parse_user_dirs(std::string_view file_text, std::string_view name,
                                            std::string_view home);
 
-// The same, read from the user-dirs.dirs file of the environment; a missing
-// file names nothing.
+// The same, read from the user-dirs.dirs file of the environment. A missing
+// file names nothing, and so does one that another user owns or that users
+// besides its owner may write to.
 std::optional<std::string> xdg_user_dir(const UserDirsEnv& env, std::string_view name);
 
 std::string temporary_folder(const UserDirsEnv& env);
@@ -37,6 +38,10 @@ std::string temporary_folder(const UserDirsEnv& env);
 // mkdir -p with mode 0777 before the umask; an existing directory (also
 // through a symbolic link) is no error, an existing file in the way is.
 Status create_dir_all(const std::string& path);
+
+// The same, but the folders it makes are the user's alone (0700) whatever
+// the umask; existing ones are left as they are.
+Status create_private_dir_all(const std::string& path);
 
 // A folder opened for the files made in it; closed with the object.
 class OpenFolder {

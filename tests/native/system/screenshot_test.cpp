@@ -167,6 +167,44 @@ TEST_F(FolderChain, BaseIsUsedWhenScreenshotsCannotBeMade) {
     EXPECT_EQ(resolve(""), tmp.sub("blocker") + "/Pictures");
 }
 
+// The configuration folder may be shared with other users, who could name
+// their own Pictures folder there: the file is taken only when it is the
+// user's and nobody else may write to it, else it counts as missing.
+TEST_F(FolderChain, UserDirsIsReadOnlyWhenItIsTheUsersAlone) {
+    struct Case {
+        const char* what;
+        uid_t owner;  // 0 stands for the user, who is root when tests may chown
+        mode_t mode;
+        bool as_link;  // user-dirs.dirs is the user's link to the file
+        bool read;
+    } cases[] = {
+        {"the user's own", 0, 0644, false, true},
+        {"the user's own, through the user's link", 0, 0600, true, true},
+        {"writable by its group", 0, 0664, false, false},
+        {"writable by every user", 0, 0646, false, false},
+        {"another user's", 65534, 0644, false, false},
+        {"another user's, through a link", 65534, 0644, true, false},
+    };
+    const std::string theirs = tmp.sub("theirs");
+    const std::string fallback = private_fallback_folder(env);
+    const std::string file = tmp.sub("config/user-dirs.dirs");
+    for (const auto& c : cases) {
+        if (c.owner != 0 && ::geteuid() != 0) continue;
+        std::filesystem::remove_all(tmp.sub("config"));
+        std::filesystem::remove_all(theirs);
+        const std::string real = c.as_link ? tmp.sub("config/elsewhere.dirs") : file;
+        tmp.write(c.as_link ? "config/elsewhere.dirs" : "config/user-dirs.dirs",
+                  "XDG_PICTURES_DIR=\"" + theirs + "\"\n");
+        if (c.as_link) std::filesystem::create_symlink(real, file);
+        if (c.owner != 0) {
+            ASSERT_EQ(::chown(real.c_str(), c.owner, c.owner), 0);
+        }
+        ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+        EXPECT_EQ(resolve(""), c.read ? theirs + "/Screenshots" : fallback) << c.what;
+        EXPECT_EQ(is_dir(theirs), c.read) << c.what << ": nothing is made in the folder it names";
+    }
+}
+
 TEST(CreateDirAll, MakesAncestorsAndRefusesAFileInTheWay) {
     TempDir tmp;
     EXPECT_TRUE(create_dir_all(tmp.sub("a/b/c/")));
@@ -199,17 +237,23 @@ TEST(PrivateFolder, IsOnlyEverAnOwnRealFolder) {
     ASSERT_EQ(::stat(tmp.sub("open").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "an own folder open to others is tightened";
 
+    // A link is refused as such, also one that leads nowhere (where a check
+    // that follows it would find nothing to judge).
     std::filesystem::create_directory_symlink(tmp.sub("open"), tmp.sub("link"));
+    std::filesystem::create_directory_symlink(tmp.sub("missing"), tmp.sub("dangling"));
     tmp.write("file", "x");
     struct Case {
         std::string path;
         const char* why;
-    } refused[] = {{tmp.sub("link"), "symbolic link"}, {tmp.sub("file"), "Not a directory"}};
+    } refused[] = {{tmp.sub("link"), "it is a symbolic link"},
+                   {tmp.sub("dangling"), "it is a symbolic link"},
+                   {tmp.sub("file"), "Not a directory"}};
     for (const auto& c : refused) {
         auto r = open_private_folder(c.path);
         ASSERT_FALSE(r) << c.path;
-        EXPECT_THAT(r.error(), HasSubstr(c.why));
+        EXPECT_EQ(r.error(), "Refusing the screenshot folder " + c.path + ": " + c.why);
     }
+    EXPECT_FALSE(std::filesystem::exists(tmp.sub("missing")));
     if (::geteuid() == 0) {
         std::filesystem::create_directory(tmp.sub("theirs"));
         ASSERT_EQ(::chown(tmp.sub("theirs").c_str(), 4242, 4242), 0);
