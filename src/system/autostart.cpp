@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,12 +79,24 @@ std::string XdgAutostart::entry_path() const {
 }
 
 Status XdgAutostart::enable() const {
+    // What this entry runs, the session runs at login as the user: neither
+    // the folder nor the file may be left for others to change, whatever
+    // the umask.
     const std::string folder = (std::filesystem::path(config_dir_) / "autostart").string();
-    if (auto made = create_dir_all(folder); !made) return made;
+    if (auto made = create_private_dir_all(folder); !made) return made;
     const std::string path = entry_path();
-    const std::string temp = fmt::format("{}.{}.tmp", path, ::getpid());
+    const std::string temp_name = fmt::format("{}.desktop.{}.tmp", app_name_, ::getpid());
+    const std::string temp = (std::filesystem::path(folder) / temp_name).string();
     const std::string text = autostart_entry_text(app_name_, executable_);
-    auto writer = BufferedFileWriter::create(temp);
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) return make_error(fmt::format("Could not open the folder {}: {}", folder, std::strerror(errno)));
+    struct FolderCloser {
+        int fd;
+        ~FolderCloser() { ::close(fd); }
+    } closer{folder_fd};
+    // Left by a run of ours that ended mid-write under the same pid.
+    ::unlinkat(folder_fd, temp_name.c_str(), 0);
+    auto writer = BufferedFileWriter::create_new_in(folder_fd, temp_name, temp, 0600);
     if (!writer) return make_error(writer.error());
     Status written = (*writer)->write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     Status closed = (*writer)->close();

@@ -88,6 +88,26 @@ TEST(Autostart, EnableTwiceDisableAndDisableWhenAbsent) {
     ASSERT_TRUE(autostart.disable());
 }
 
+// The session runs what the entry says as the user: under umask 000 neither
+// the entry nor a folder made for it may be left writable by others.
+TEST(Autostart, TheEntryAndItsNewFoldersAreOwnerOnlyWhateverTheUmask) {
+    TempDir tmp;
+    XdgAutostart autostart(tmp.sub("config"), "Orvanta", "/usr/bin/orvanta");
+    const mode_t old = ::umask(0);
+    auto enabled = autostart.enable();
+    ::umask(old);
+    ASSERT_TRUE(enabled) << enabled.error();
+    struct Case {
+        std::string path;
+        mode_t mode;
+    } made[] = {{tmp.sub("config"), 0700}, {tmp.sub("config/autostart"), 0700}, {autostart.entry_path(), 0600}};
+    for (const auto& c : made) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.path;
+    }
+}
+
 TEST(Autostart, FailuresCarryTheOperatingSystemText) {
     TempDir tmp;
     tmp.write("config", "a file where the folder should be");
