@@ -62,6 +62,9 @@ PageCapability make_page_capability(std::string_view app_origin) {
           "is_maximized", "is_minimized", "is_fullscreen", "is_decorated", "is_resizable", "is_always_on_top", "title",
           "theme"}},
         {"window", {"start_dragging"}, {"settings"}},
+        // The overlay without its settings has nothing to show and lets
+        // every click and key through.
+        {"window", {"set_ignore_cursor_events"}, {"main"}},
         {"webview", {"position", "size", "webviews", "toggle_devtools"}},
         {"event", {"listen", "unlisten", "emit", "emit_to"}},
         {"app", {"name", "version", "identifier", "register_listener"}},

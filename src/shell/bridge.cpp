@@ -88,6 +88,7 @@ constexpr PageOperation kPageOperations[] = {
     {"shell:window_show", "window", "show"},
     {"shell:window_focus", "window", "set_focus"},
     {"shell:start_dragging", "window", "start_dragging"},
+    {"shell:window_ignore_input", "window", "set_ignore_cursor_events"},
 };
 
 // "scheme://host[:port]" of the page a view shows.
@@ -101,7 +102,8 @@ std::string page_origin(WebKitWebView* view) {
     return origin;
 }
 
-Status shell_operation(const std::string& label, WebKitWebView* view, const std::string& message) {
+Status shell_operation(const std::string& label, WebKitWebView* view, const std::string& message,
+                       const std::string& args_json) {
     const PageOperation* op = nullptr;
     for (const auto& candidate : kPageOperations)
         if (candidate.message == message) op = &candidate;
@@ -111,6 +113,7 @@ Status shell_operation(const std::string& label, WebKitWebView* view, const std:
         return make_error(fmt::format("the page of window \"{}\" may not call {}.{}", label, op->area, op->operation));
     if (op->operation == "show") return show_for_page(label);
     if (op->operation == "set_focus") return focus_for_page(label);
+    if (op->operation == "set_ignore_cursor_events") return ignore_input_for_page(label, args_json);
     return start_dragging(label);
 }
 
@@ -155,7 +158,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
         return TRUE;
     }
     if (decoded->command.rfind("shell:", 0) == 0) {
-        Status status = shell_operation(*label, entry->view, decoded->command);
+        Status status = shell_operation(*label, entry->view, decoded->command, decoded->args);
         if (status.ok()) {
             JSCValue* value = jsc_value_new_string(context, "null");
             webkit_script_message_reply_return_value(reply, value);

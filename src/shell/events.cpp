@@ -217,6 +217,7 @@ void internal::page_restarts(WindowEntry& e) {
     // A new document has none of the old one's listeners.
     ++e.document;
     e.page_listening = false;
+    take_input_again(e);
 }
 
 void internal::page_listens(WindowEntry& e) {

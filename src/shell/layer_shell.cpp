@@ -100,6 +100,11 @@ void make_overlay(GtkWindow* window) {
     lib->set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
 }
 
+void set_takes_keyboard(GtkWindow* window, bool takes) {
+    if (const Library* lib = library())
+        lib->set_keyboard_mode(window, takes ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+}
+
 void set_monitor(GtkWindow* window, GdkMonitor* monitor) {
     if (const Library* lib = library()) lib->set_monitor(window, monitor);
 }

@@ -21,6 +21,9 @@ bool usable();
 // none, that takes the keyboard while it is mapped.
 void make_overlay(GtkWindow* window);
 
+// Whether the surface takes the keyboard while it is mapped.
+void set_takes_keyboard(GtkWindow* window, bool takes);
+
 // The monitor the surface covers the next time it is mapped.
 void set_monitor(GtkWindow* window, GdkMonitor* monitor);
 

@@ -82,6 +82,10 @@ struct WindowEntry {
     bool placement_watched = false;
     // The program hid the window and has not shown it since.
     bool hidden_by_program = false;
+    // Its page asked that clicks and keys go to whatever lies beneath
+    // (inert.cpp); a new document takes input again.
+    bool ignores_input = false;
+    bool input_notice_given = false;  // the page's reason, written once per run
 };
 
 struct ShellState {
@@ -147,6 +151,12 @@ void replace_view(WindowEntry& entry);
 
 // windows.cpp: moving a window with the pointer, asked for by its page.
 Status start_dragging(const std::string& label);
+
+// inert.cpp: a window that its page has nothing in, which takes no input.
+// `args_json` is {"ignore": bool, "notice"?: text}; the notice goes to
+// standard error the first time only.
+Status ignore_input_for_page(const std::string& label, const std::string& args_json);
+void take_input_again(WindowEntry& entry);
 
 // windows.cpp: showing and focusing a window at its own page's request. A
 // page shows its window once its content is drawn, which may be after the

@@ -114,6 +114,8 @@ Status focus(const std::string& label) {
     return with_window<Unit>(label, [&label](WindowEntry& e) -> Status {
         e.hidden_by_program = false;
         show_with_hints(label, e);
+        // A window that lets input through is shown, never given the keyboard.
+        if (e.ignores_input) return ok_status();
         // Activation takes the focus from a full-screen window, which a
         // window manager stacks above every kept-above one while it has it;
         // the raise serves those that refuse the activation.

@@ -57,6 +57,15 @@ TEST(PageCapabilityTest, OnlyTheSettingsWindowMayBeDraggedByItsPage) {
     EXPECT_FALSE(kCapability.allows("settings", "https://example.com", drag));
 }
 
+// The overlay may let input through when it has nothing to show; the
+// settings window, which always has a page, never.
+TEST(PageCapabilityTest, OnlyTheOverlayMayLetInputThrough) {
+    const ShellOperation ignore{"window", "set_ignore_cursor_events"};
+    EXPECT_TRUE(kCapability.allows("main", "orvanta://localhost", ignore));
+    EXPECT_FALSE(kCapability.allows("settings", "orvanta://localhost", ignore));
+    EXPECT_FALSE(kCapability.allows("main", "https://example.com", ignore));
+}
+
 TEST(PageCapabilityTest, OtherWindowsAndOriginsMayCallNothing) {
     const ShellOperation show{"window", "show"};
     EXPECT_FALSE(kCapability.allows("other", "orvanta://localhost", show));
