@@ -36,7 +36,7 @@ bool turn_loop_until(F done, std::chrono::seconds limit) {
 TEST(StalledService, VersionRequestsLeaveTheWorkersFreeForAScreenshot) {
     orvanta::testing::prepare_net_process();
     LoopbackServer service({200, "", true});
-    std::atomic<int> started{0}, answered{0};
+    std::atomic<int> finished{0}, answered{0};
     AppState state;
     auto client = CurlHttpClient::create();
     ASSERT_TRUE(client.ok()) << client.error();
@@ -47,10 +47,17 @@ TEST(StalledService, VersionRequestsLeaveTheWorkersFreeForAScreenshot) {
     const int requests = static_cast<int>(std::max(2u, std::thread::hardware_concurrency())) + 1;
     for (int i = 0; i < requests; ++i) {
         shell::spawn_task([&] {
-            ++started;
             update_check::check_for_updates_task(&state, "1.1.101", [&](nlohmann::json) { ++answered; });
+            ++finished;
         });
     }
+    // `state` goes away with this test, however it ends: every task must be
+    // done with it first.
+    struct TasksDone {
+        std::atomic<int>& finished;
+        int count;
+        ~TasksDone() { EXPECT_TRUE(turn_loop_until([&] { return finished == count; }, std::chrono::seconds(30))); }
+    } tasks_done{finished, requests};
     ASSERT_TRUE(turn_loop_until([&] { return !service.requests().empty(); }, std::chrono::seconds(20)));
 
     std::atomic<bool> screenshot_ran{false};
@@ -62,8 +69,6 @@ TEST(StalledService, VersionRequestsLeaveTheWorkersFreeForAScreenshot) {
     ASSERT_TRUE(turn_loop_until([&] { return screenshot_ran.load(); }, std::chrono::seconds(30)));
     EXPECT_EQ(answered_before_screenshot, 0) << "the screenshot waited for a version request to give up";
     EXPECT_EQ(service.requests().size(), 1u) << "the service answers nobody";
-    // Every task has used `state` before it goes away.
-    ASSERT_TRUE(turn_loop_until([&] { return started == requests; }, std::chrono::seconds(30)));
 }
 
 }  // namespace
