@@ -1,7 +1,6 @@
 #include "system/capture_settle.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <poll.h>
 
 #include <fmt/format.h>
@@ -10,10 +9,25 @@
 #include <X11/extensions/Xdamage.h>
 
 namespace orvanta {
+namespace {
 
-void wait_for_compositor(const std::string& display_name, int screen_number) {
-    constexpr int kQuietMs = 50;
-    constexpr auto kLongest = std::chrono::milliseconds(300);
+class SteadySettleClock final : public SettleClock {
+public:
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+    bool wait_readable(int fd, std::chrono::milliseconds longest) override {
+        pollfd connection{fd, POLLIN, 0};
+        return ::poll(&connection, 1, static_cast<int>(longest.count())) > 0;
+    }
+};
+
+}  // namespace
+
+SettleClock& steady_settle_clock() {
+    static SteadySettleClock clock;
+    return clock;
+}
+
+void wait_for_compositor(const std::string& display_name, int screen_number, SettleClock& clock) {
     Display* dpy = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (!dpy) return;
     const std::string selection = fmt::format("_NET_WM_CM_S{}", screen_number);
@@ -25,7 +39,9 @@ void wait_for_compositor(const std::string& display_name, int screen_number) {
     }
     const Damage damage = XDamageCreate(dpy, RootWindow(dpy, screen_number), XDamageReportNonEmpty);
     XSync(dpy, False);
-    const auto give_up = std::chrono::steady_clock::now() + kLongest;
+    const auto began = clock.now();
+    const auto give_up = began + kCompositorWaitLongest;
+    auto last_drawn = began;
     for (;;) {
         bool drawn = false;
         while (XPending(dpy) > 0) {
@@ -33,14 +49,19 @@ void wait_for_compositor(const std::string& display_name, int screen_number) {
             XNextEvent(dpy, &event);
             if (event.type == event_base + XDamageNotify) drawn = true;
         }
+        const auto now = clock.now();
         if (drawn) {
             XDamageSubtract(dpy, damage, None, None);
             XSync(dpy, False);
+            last_drawn = now;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd connection{ConnectionNumber(dpy), POLLIN, 0};
-        if (!drawn && ::poll(&connection, 1, std::min<int>(kQuietMs, static_cast<int>(left.count()))) == 0) break;
+        const auto quiet_until = std::min(last_drawn + kCompositorQuiet, give_up);
+        if (now >= quiet_until) break;
+        // The sync may have queued the next events already; they are read first.
+        if (XPending(dpy) == 0) {
+            clock.wait_readable(ConnectionNumber(dpy),
+                                std::chrono::ceil<std::chrono::milliseconds>(quiet_until - now));
+        }
     }
     XDamageDestroy(dpy, damage);
     XCloseDisplay(dpy);

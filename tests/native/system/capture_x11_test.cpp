@@ -1,14 +1,14 @@
 // X11 capture against a real X server (run under xvfb-run): a window of known
 // pixels is placed on the screen and must come back exactly.
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <fmt/format.h>
@@ -213,41 +213,108 @@ TEST_F(XServer, ColourMappedScreenIsAnUnsupportedFormat) {
 namespace orvanta {
 namespace {
 
-// A stand-in compositing manager: owns the selection and keeps drawing on
-// the root window for a while, as one catching up with a new frame would.
+using std::chrono::milliseconds;
+
+// A stand-in compositing manager that draws on the root window at the times
+// of its script, and the clock of the wait: time moves only while the wait
+// waits, and a draw due within a wait happens then, so the outcome is the
+// same however the machine schedules this test.
+class ScriptedCompositor : public SettleClock {
+public:
+    ScriptedCompositor(xcb_connection_t* c, xcb_window_t root, std::vector<int> draw_times_ms)
+        : c_(c), root_(root), script_(std::move(draw_times_ms)) {
+        gc_ = xcb_generate_id(c_);
+        const std::uint32_t subwindows = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+        xcb_create_gc(c_, gc_, root_, XCB_GC_SUBWINDOW_MODE, &subwindows);
+    }
+    ~ScriptedCompositor() override { xcb_free_gc(c_, gc_); }
+
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::time_point{} + elapsed_; }
+
+    bool wait_readable(int fd, milliseconds longest) override {
+        ++waits_;
+        if (readable(fd, 0)) return true;
+        if (drawn_ < script_.size() && milliseconds(script_[drawn_]) <= elapsed_ + longest) {
+            elapsed_ = milliseconds(script_[drawn_]);
+            const xcb_rectangle_t area{static_cast<std::int16_t>(drawn_ % 64), 0, 4, 4};
+            xcb_poly_fill_rectangle(c_, root_, gc_, 1, &area);
+            std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+            ++drawn_;
+            // The server has drawn: its damage report is on its way to the
+            // waiting connection.
+            if (readable(fd, 10000)) return true;
+            ADD_FAILURE() << "a draw on the root window brought the wait no damage report";
+            return false;
+        }
+        elapsed_ += longest;
+        return false;
+    }
+
+    int elapsed_ms() const { return static_cast<int>(elapsed_.count()); }
+    std::size_t draws() const { return drawn_; }
+    int waits() const { return waits_; }
+
+private:
+    static bool readable(int fd, int timeout_ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, timeout_ms) > 0;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_gcontext_t gc_ = 0;
+    std::vector<int> script_;
+    std::size_t drawn_ = 0;
+    milliseconds elapsed_{0};
+    int waits_ = 0;
+};
+
+std::vector<int> every(int step_ms, int until_ms) {
+    std::vector<int> times;
+    for (int t = step_ms; t <= until_ms; t += step_ms) times.push_back(t);
+    return times;
+}
+
 TEST_F(XServer, TheScreenIsReadOnlyOnceACompositingManagerHasStoppedDrawing) {
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen("_NET_WM_CM_S0"), "_NET_WM_CM_S0"), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen("_NET_WM_CM_S0"), "_NET_WM_CM_S0"), nullptr);
     ASSERT_NE(atom, nullptr);
     const xcb_window_t owner = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
+    windows.push_back(owner);
     xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
     std::free(atom);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    const std::uint32_t subwindows = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
-    xcb_create_gc(c, gc, screen->root, XCB_GC_SUBWINDOW_MODE, &subwindows);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    sync();
 
-    std::atomic<bool> drawing{true};
-    std::atomic<int> draws{0};
-    std::thread compositor([&] {
-        for (int i = 0; i < 12; ++i) {
-            const xcb_rectangle_t area{static_cast<std::int16_t>(i), 0, 4, 4};
-            xcb_poly_fill_rectangle(c, screen->root, gc, 1, &area);
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-            ++draws;
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        drawing = false;
-    });
-    // Started while the manager draws; must not come back before it is done.
-    while (draws.load() == 0) std::this_thread::yield();
-    wait_for_compositor("", 0);
-    const bool done_before = !drawing.load();
-    compositor.join();
-    EXPECT_TRUE(done_before);
-    xcb_destroy_window(c, owner);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const int quiet = static_cast<int>(kCompositorQuiet.count());
+    const int longest = static_cast<int>(kCompositorWaitLongest.count());
+    struct Case {
+        const char* what;
+        std::vector<int> draws_ms;
+        int ends_at_ms;
+        std::size_t draws_before_the_end;
+    };
+    const Case cases[] = {
+        {"nothing draws", {}, quiet, 0},
+        {"twelve draws 15 ms apart", every(15, 180), 180 + quiet, 12},
+        {"a pause longer than the quiet time", {15, 30, 30 + quiet + 20}, 30 + quiet, 2},
+        {"drawing that never stops", every(15, 2 * longest), longest, longest / 15},
+        {"a last draw just before the bound", every(20, longest - 20), longest, (longest - 20) / 20},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScriptedCompositor compositor(c, screen->root, test.draws_ms);
+        wait_for_compositor("", 0, compositor);
+        EXPECT_EQ(compositor.elapsed_ms(), test.ends_at_ms);
+        EXPECT_EQ(compositor.draws(), test.draws_before_the_end);
+    }
+}
+
+TEST_F(XServer, WithoutACompositingManagerTheScreenIsReadAtOnce) {
+    ScriptedCompositor compositor(c, screen->root, every(15, 180));
+    wait_for_compositor("", 0, compositor);
+    EXPECT_EQ(compositor.waits(), 0);
 }
 
 }  // namespace
