@@ -276,14 +276,23 @@ class ThreadExecutor : public Executor {
 public:
     ~ThreadExecutor() override { join(); }
     void spawn(std::function<void()> task) override {
-        std::lock_guard lock(mutex_);
-        threads_.emplace_back(std::move(task));
+        start([this, task = std::move(task)] {
+            task();
+            std::lock_guard lock(mutex_);
+            ++tasks_done_;
+            done_.notify_all();
+        });
     }
     void spawn_after(std::chrono::milliseconds delay, std::function<void()> task) override {
-        spawn([delay, task = std::move(task)] {
+        start([delay, task = std::move(task)] {
             std::this_thread::sleep_for(delay);
             task();
         });
+    }
+    // Until `count` of the tasks spawned to run at once have returned.
+    bool wait_tasks_done(int count) {
+        std::unique_lock lock(mutex_);
+        return done_.wait_for(lock, std::chrono::seconds(10), [&] { return tasks_done_ >= count; });
     }
     // Until no thread is left, including those started meanwhile.
     void join() {
@@ -299,7 +308,14 @@ public:
     }
 
 private:
+    void start(std::function<void()> task) {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back(std::move(task));
+    }
+
     std::mutex mutex_;
+    std::condition_variable done_;
+    int tasks_done_ = 0;
     std::vector<std::thread> threads_;
 };
 
@@ -382,8 +398,13 @@ TEST_F(ScreenshotOnWorkersTest, TwoScreenshotsRunOneAfterTheOther) {
     const auto first = call_here("take_screenshot");
     capture.wait_started();
     const auto second = call_here("take_screenshot");
-    // Give the second task every chance to overlap before the first ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both presses' command tasks have returned: the second waits for its
+    // turn, and nothing of it has begun while the first capture runs.
+    EXPECT_TRUE(workers.wait_tasks_done(2));
+    {
+        std::lock_guard lock(emit.mutex);
+        EXPECT_EQ(emit.sent, (std::vector<std::string>{"hide_for_screenshot"}));
+    }
     capture.release();
     workers.join();
     EXPECT_EQ(capture.peak.load(), 1);
