@@ -239,18 +239,21 @@ TEST_F(Portal, AnsweredPictureIsDecoded) {
 }
 
 TEST_F(Portal, RefusalCancelAndSilenceAreErrors) {
+    // A portal that answers has all the time it needs; only the silent one
+    // meets the limit.
     struct Case {
         PortalMode mode;
+        std::chrono::milliseconds limit;
         const char* error;
     } cases[] = {
-        {PortalMode::Refuse, "The screenshot was refused"},
-        {PortalMode::Cancel, "The screenshot was cancelled"},
-        {PortalMode::Silent, "The screenshot portal did not answer in time"},
+        {PortalMode::Refuse, std::chrono::seconds(10), "The screenshot was refused"},
+        {PortalMode::Cancel, std::chrono::seconds(10), "The screenshot was cancelled"},
+        {PortalMode::Silent, std::chrono::milliseconds(500), "The screenshot portal did not answer in time"},
     };
     for (const auto& c : cases) {
         start(c.mode);
         bool missing = true;
-        auto img = capture_with_portal(DbusCaptureOptions{"", std::chrono::milliseconds(500)}, &missing);
+        auto img = capture_with_portal(DbusCaptureOptions{"", c.limit}, &missing);
         ASSERT_FALSE(img);
         EXPECT_EQ(img.error(), c.error);
         EXPECT_FALSE(missing);
