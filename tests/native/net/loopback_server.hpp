@@ -55,9 +55,9 @@ public:
         });
         // Tests fork while the server runs: the fork must not land in the
         // middle of the thread's start, whose locks the child would inherit
-        // held. Once serving, the idle thread only polls.
+        // held. The start is over once the thread runs our code, and from
+        // then on the idle thread only polls.
         while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     ~LoopbackServer() {
