@@ -40,6 +40,36 @@ async function alphaNear(page, x, y, radius = 2) {
   }, [x, y, radius]);
 }
 
+/** The box of the red text's pixels in `clip`, as the page shows it (editor and canvas alike). */
+async function inkBox(page, clip) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  const box = await page.evaluate(async ([data, w, h]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, w, h).data;
+    const found = { top: Infinity, bottom: -1, left: Infinity, right: -1 };
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const [r, g, b] = pixels.subarray(4 * (y * w + x), 4 * (y * w + x) + 3);
+        if (r > 200 && g < 120 && b < 160) {
+          found.top = Math.min(found.top, y);
+          found.bottom = Math.max(found.bottom, y);
+          found.left = Math.min(found.left, x);
+          found.right = Math.max(found.right, x);
+        }
+      }
+    }
+    return found;
+  }, [png, clip.width, clip.height]);
+  return { top: box.top + clip.y, bottom: box.bottom + clip.y, left: box.left + clip.x, right: box.right + clip.x };
+}
+
 async function drag(page, from, to, { steps = 12, button = 'left' } = {}) {
   await page.mouse.move(...from);
   await page.mouse.down({ button });
@@ -115,6 +145,43 @@ export const tests = [
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.cmd === 'hide_app'));
+  }],
+
+  ['a text is drawn on the pixels it was typed on, at every width and when opened again', async ({ open }) => {
+    const page = await overlayPage(open);
+    // The caret and the selection of a reopened text out of the picture.
+    await page.addStyleTag({ content: '#contentEditable { caret-color: transparent } #contentEditable::selection { background: transparent }' });
+    const area = { x: 60, y: 250, width: 400, height: 150 };
+    const settled = async () => {
+      await frames(page);
+      return inkBox(page, area);
+    };
+    for (const width of ['Digit1', 'Digit4']) {
+      await page.keyboard.press('8');
+      await page.keyboard.press(`Shift+${width}`);
+      await page.mouse.click(100, 300);
+      await page.waitForFunction(() => document.activeElement?.id === 'contentEditable');
+      await page.keyboard.type('Hlgy');
+      await page.mouse.move(700, 100);
+      await page.waitForFunction(() => document.fonts.status === 'loaded');
+      const typed = await settled();
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.getElementById('contentEditable'));
+      const drawn = await settled();
+      await page.keyboard.press('1');
+      await page.mouse.dblclick(110, 320);
+      await page.waitForFunction(() => document.activeElement?.id === 'contentEditable');
+      await page.mouse.move(700, 100);
+      const reopened = await settled();
+      const boxes = JSON.stringify({ typed, drawn, reopened });
+      check(typed.bottom > typed.top, `nothing typed with Shift+${width}: ${boxes}`);
+      for (const box of [drawn, reopened]) {
+        check(['top', 'bottom', 'left', 'right'].every((side) => Math.abs(box[side] - typed[side]) <= 1), `with Shift+${width} the text moves: ${boxes}`);
+      }
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.getElementById('contentEditable'));
+      await page.keyboard.press('Control+l');
+    }
   }],
 
   ['a rainbow text editor fits its gradient to the height a Shift-wheel step gives it, keeping what was typed', async ({ open }) => {

@@ -17,13 +17,31 @@ function decorate(ctx: CanvasRenderingContext2D, y: number, width: number, lineW
   ctx.stroke();
 }
 
+/**
+ * How far below the top of each line its "top" text baseline lies. The
+ * editor lays a line out as CSS does: 1.25 x size high, the font's ascent
+ * and descent in its middle. Where the "top" baseline falls against those
+ * differs by engine and face (WebKit puts it at the ascent), so it is
+ * measured, with the font already set; the text then lands on the pixels it
+ * was typed on.
+ */
+function lineTopToBaseline(ctx: CanvasRenderingContext2D, pitch: number, fallback: number): number {
+  const metrics = ctx.measureText('');
+  const ascentAboveTop = metrics.fontBoundingBoxAscent;
+  ctx.textBaseline = 'alphabetic';
+  const font = ctx.measureText('');
+  ctx.textBaseline = 'top';
+  const { fontBoundingBoxAscent: ascent, fontBoundingBoxDescent: descent } = font;
+  if (![ascentAboveTop, ascent, descent].every(Number.isFinite)) return fallback;
+  return (pitch - ascent - descent) / 2 + ascentAboveTop;
+}
+
 export function renderTextFigure(ctx: CanvasRenderingContext2D, figure: Figure, onHue: OnHue, selected = false): void {
   const point = figure.points[0];
   if (!point) return;
   const row = strokeRow(figure.widthIndex);
   const size = figure.fontSize || row.font_size;
   const dpr = typeof devicePixelRatio === 'number' ? devicePixelRatio : 1;
-  const yOffset = dpr > 1 ? row.font_y_offset_compensation_retina : row.font_y_offset_compensation;
   const height = figure.height ?? 0;
   // The gradient lives in the block's own translated and scaled space.
   const colour: Paint = isRainbowIndex(figure.colorIndex)
@@ -43,6 +61,7 @@ export function renderTextFigure(ctx: CanvasRenderingContext2D, figure: Figure, 
   ctx.setLineDash([]);
   roundStroke(ctx);
   const pitch = 1.25 * size;
+  const yOffset = lineTopToBaseline(ctx, pitch, dpr > 1 ? row.font_y_offset_compensation_retina : row.font_y_offset_compensation);
   const lines = (figure.text ?? '').split('\n');
   lines.forEach((line, i) => {
     const y = i * pitch + yOffset;
