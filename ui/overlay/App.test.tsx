@@ -181,6 +181,36 @@ describe('App', () => {
     expect(root.className).not.toContain('manipulation_mode');
   });
 
+  // The toolbar lets the pointer through, and keeps its menus shut, while the root is marked.
+  it.each<[string, () => Promise<void>, [number, number]]>([
+    ['a stroke', () => key({ key: '2' }), [300, 300]],
+    ['a drag of the selection', () => key({ key: '1' }), [100, 125]],
+    [
+      'a resize of the selection',
+      async () => {
+        await key({ key: '1' });
+        await pointer.down(100, 125);
+        await pointer.up(100, 125);
+      },
+      [200, 150],
+    ],
+  ])('marks the root and tells the toolbar for %s', async (_what, prepare, [x, y]) => {
+    installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    const root = container.querySelector('#root_wrapper')!;
+    await key({ key: '6' });
+    await pointer.down(100, 100);
+    await pointer.move(200, 150);
+    await pointer.up(200, 150);
+    await prepare();
+    expect([root.className.includes('manipulation_mode'), toolbar.props!.isDrawing]).toEqual([false, false]);
+    await pointer.down(x, y);
+    await pointer.move(x + 40, y + 40);
+    expect([root.className.includes('manipulation_mode'), toolbar.props!.isDrawing]).toEqual([true, true]);
+    await pointer.up(x + 40, y + 40);
+    expect([root.className.includes('manipulation_mode'), toolbar.props!.isDrawing]).toEqual([false, false]);
+  });
+
   it('suppresses the context menu and keeps secondary presses from everything else', () => {
     installBridge();
     render(<App {...DEFAULT_SETTINGS} />);
@@ -237,6 +267,27 @@ describe('App', () => {
     await act(() => void fireEvent.keyDown(editor, { key: 'Escape' }));
     expect(container.querySelector('#contentEditable')).toBeNull();
     expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello', points: [[100, 120]] }]);
+  });
+
+  it('the Escape that commits a text is the editor\'s: the next Escape starts a double Escape, it does not end one', async () => {
+    // Every press at one moment: any two Escapes that count hide the overlay.
+    vi.spyOn(Date, 'now').mockReturnValue(1_700_000_000_000);
+    const { bridge } = installBridge();
+    const { container } = render(<App {...DEFAULT_SETTINGS} />);
+    await key({ key: '8' });
+    await pointer.down(100, 120);
+    const editor = await waitFor(() => {
+      const element = container.querySelector('#contentEditable') as HTMLElement | null;
+      if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
+      return element;
+    });
+    editor.textContent = 'Hello';
+    await act(() => void fireEvent.keyDown(editor, { key: 'Escape', code: 'Escape' }));
+    expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello' }]);
+    await key({ key: 'Escape', code: 'Escape' });
+    expect(bridge.invokeHideApp).not.toHaveBeenCalled();
+    await key({ key: 'Escape', code: 'Escape' });
+    expect(bridge.invokeHideApp).toHaveBeenCalledTimes(1);
   });
 
   it('a text resized to twice its size keeps that scale and its new top-left corner through an edit', async () => {
@@ -373,6 +424,30 @@ describe('keys pressed while the page starts', () => {
       await waitFor(() => expect(page.bridge.invokeOpenSettings).toHaveBeenCalled());
       await key({ key: 'b', code: 'KeyB', ctrlKey: true });
       expect(page.bridge.invokeOpenSettings).toHaveBeenCalledTimes(1);
+    } finally {
+      await page.unmount();
+    }
+  });
+
+  // The page hears them all at once, when the App takes them over.
+  it.each([
+    [1000, 0],
+    [100, 1],
+  ])('two Escapes pressed %i ms apart before the settings hide the overlay %i times', async (gap, hides) => {
+    const realNow = Date.now.bind(Date);
+    let ahead = 0;
+    vi.spyOn(Date, 'now').mockImplementation(() => realNow() + ahead);
+    const page = await startPage(() => {
+      press({ key: 'Escape', code: 'Escape' });
+      ahead += gap;
+      press({ key: 'Escape', code: 'Escape' });
+      press({ key: '4', code: 'Digit4' });
+      // Started a good while after.
+      ahead += 5000;
+    }, () => undefined);
+    try {
+      await waitFor(() => expect(toolbar.props!.activeTool).toBe('line'));
+      expect(page.bridge.invokeHideApp).toHaveBeenCalledTimes(hides);
     } finally {
       await page.unmount();
     }

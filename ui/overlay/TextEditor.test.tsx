@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { TextEditorContainer } from './figures';
-import { TextEditor } from './TextEditor';
+import { MAX_PASTE_LENGTH, TextEditor } from './TextEditor';
 
 const editorState = (extra: Partial<TextEditorContainer> = {}): TextEditorContainer => ({
   isActive: true, startAt: [30, 40], colorIndex: 2, widthIndex: 1, rainbowColorDeg: 0, rainbowSpeed: 1, text: '', scale: 1,
@@ -79,6 +79,56 @@ describe('TextEditor', () => {
       } finally {
         vi.unstubAllGlobals();
       }
+    });
+  });
+
+  describe('a paste', () => {
+    // What a paste offers, by type; the event as the engine would send it.
+    const paste = (element: HTMLElement, offered: Record<string, string>) => {
+      const event = new Event('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: { getData: (type: string) => offered[type] ?? '' } });
+      element.dispatchEvent(event);
+      return event;
+    };
+    const a = 'a'.repeat(MAX_PASTE_LENGTH - 1);
+
+    it.each<[string, Record<string, string>, string]>([
+      ['plain text, line breaks and blanks as they are', { 'text/plain': ' two\n  lines ' }, ' two\n  lines '],
+      ['formatted text as its plain text', { 'text/plain': 'bold', 'text/html': '<b>bold</b><img src="x">' }, 'bold'],
+      ['formatting alone as nothing', { 'text/html': '<b>bold</b>' }, ''],
+      ['a huge text cut to the bound', { 'text/plain': `${a}bc`.repeat(400) }, `${a}b`],
+      ['a character across the bound left out whole', { 'text/plain': `${a}\u{1F600}` }, a],
+    ])('takes %s', (_what, offered, taken) => {
+      const { container } = render(<TextEditor textEditorContainer={editorState()} handleTextEditorBlur={vi.fn()} />);
+      const element = container.querySelector('#contentEditable') as HTMLElement;
+      const event = paste(element, offered);
+      expect(event.defaultPrevented).toBe(true);
+      expect(element.textContent).toBe(taken);
+      expect(element.querySelector('*')).toBeNull();
+    });
+
+    it('holds a text dropped on it to the same bound', () => {
+      const { container } = render(<TextEditor textEditorContainer={editorState({ text: 'Hi ' })} handleTextEditorBlur={vi.fn()} />);
+      const element = container.querySelector('#contentEditable') as HTMLElement;
+      window.getSelection()?.collapseToEnd();
+      const event = new Event('drop', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'dataTransfer', { value: { getData: (type: string) => (type === 'text/plain' ? 'b'.repeat(3 * MAX_PASTE_LENGTH) : '<i>b</i>') } });
+      element.dispatchEvent(event);
+      expect(event.defaultPrevented).toBe(true);
+      expect(element.textContent).toBe(`Hi ${'b'.repeat(MAX_PASTE_LENGTH)}`);
+    });
+
+    it('replaces the selection and goes on at the caret, the rainbow fitted to it', () => {
+      const commit = vi.fn();
+      const { container } = render(<TextEditor textEditorContainer={editorState({ text: 'Hello', colorIndex: 0 })} handleTextEditorBlur={commit} />);
+      const element = container.querySelector('#contentEditable') as HTMLElement;
+      Object.defineProperty(element, 'offsetHeight', { configurable: true, value: 100 });
+      element.style.background = '';
+      paste(element, { 'text/plain': 'Bye' });
+      paste(element, { 'text/plain': ' now' });
+      expect(element.style.background).toMatch(/^linear-gradient/);
+      fireEvent.keyDown(element, { key: 'Escape' });
+      expect(commit).toHaveBeenCalledWith('Bye now');
     });
   });
 

@@ -7,6 +7,7 @@ import '../assets/text-editor.css';
 import { useLatest } from '../shared/hooks/useLatest';
 import { displayColor, isRainbowIndex } from '../shared/palette';
 import { DEFAULT_FONT_FAMILY, quotedFontFamily, rainbowStops, strokeRow, type TextEditorContainer } from './figures';
+import { leaveToEditor } from './keyboard/keymap';
 
 export interface TextEditorProps {
   textEditorContainer: TextEditorContainer;
@@ -31,6 +32,59 @@ function applyRainbowLook(element: HTMLElement, editor: TextEditorContainer): vo
   element.style.setProperty('-webkit-text-fill-color', 'transparent');
 }
 
+/**
+ * The most of a paste the editor takes, in UTF-16 units: far more than a
+ * screen can show at the smallest size, and little enough to lay out and
+ * draw at once. Any program can offer a clipboard of many megabytes, and
+ * the engine would freeze the page for minutes laying all of it out.
+ */
+export const MAX_PASTE_LENGTH = 65536;
+
+/** `text` cut to `MAX_PASTE_LENGTH`, never between the halves of a character. */
+export function boundedPaste(text: string): string {
+  if (text.length <= MAX_PASTE_LENGTH) return text;
+  const last = text.charCodeAt(MAX_PASTE_LENGTH - 1);
+  const splitsPair = last >= 0xd800 && last <= 0xdbff;
+  return text.slice(0, splitsPair ? MAX_PASTE_LENGTH - 1 : MAX_PASTE_LENGTH);
+}
+
+// Pasted text replaces the selection as one plain text node, which the
+// editor's white-space shows line by line. The engine's own insertion would
+// make an element of every line, at seconds for a few thousand of them.
+function insertAtCaret(element: HTMLElement, text: string, at: Range | null = null): void {
+  const selection = window.getSelection();
+  let range = at ?? (selection && selection.rangeCount > 0 ? selection.getRangeAt(0) : null);
+  if (!range || !element.contains(range.commonAncestorContainer)) {
+    range = document.createRange();
+    range.selectNodeContents(element);
+    range.collapse(false);
+  }
+  range.deleteContents();
+  const node = document.createTextNode(text);
+  range.insertNode(node);
+  range.setStartAfter(node);
+  range.collapse(true);
+  selection?.removeAllRanges();
+  selection?.addRange(range);
+  element.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+// Only plain text comes in, and only as much as the bound allows; a text
+// dropped on the editor is held to the same.
+function pastePlainText(event: ClipboardEvent): void {
+  event.preventDefault();
+  const element = event.currentTarget as HTMLElement;
+  const text = boundedPaste(event.clipboardData?.getData('text/plain') ?? '');
+  if (text) insertAtCaret(element, text);
+}
+
+function dropPlainText(event: DragEvent): void {
+  event.preventDefault();
+  const element = event.currentTarget as HTMLElement;
+  const text = boundedPaste(event.dataTransfer?.getData('text/plain') ?? '');
+  if (text) insertAtCaret(element, text, document.caretRangeFromPoint?.(event.clientX, event.clientY) ?? null);
+}
+
 function selectContents(element: HTMLElement): void {
   const selection = window.getSelection();
   if (!selection) return;
@@ -48,10 +102,17 @@ export function TextEditor({ textEditorContainer: editor, handleTextEditorBlur }
     const element = ref.current;
     if (!element) return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
+      leaveToEditor(event);
       if (event.key === 'Escape') element.blur();
     };
     element.addEventListener('keydown', onKeyDown);
-    return () => element.removeEventListener('keydown', onKeyDown);
+    element.addEventListener('paste', pastePlainText);
+    element.addEventListener('drop', dropPlainText);
+    return () => {
+      element.removeEventListener('keydown', onKeyDown);
+      element.removeEventListener('paste', pastePlainText);
+      element.removeEventListener('drop', dropPlainText);
+    };
   }, []);
 
   useEffect(() => {

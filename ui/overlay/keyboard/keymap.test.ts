@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetPalette } from '../../shared/palette';
 import { makeOverlay, type KeyInit } from '../app/testing/overlayHarness';
 import { matchAccelerator, parseAccelerator } from './accelerator';
+import { pressTime } from './keymap';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -242,6 +243,16 @@ describe('Escape', () => {
     const presses = [o.key({ key: 'Escape', code: 'Escape' }), o.key({ key: 'Escape', code: 'Escape' })];
     expect(o.bridge.invokeHideApp).toHaveBeenCalledTimes(1);
     for (const press of presses) expect(press.preventDefault).toHaveBeenCalled();
+  });
+
+  // The page clock reads 10 000 ms since its origin; the overlay's clock 1.7e12.
+  it.each<[string, number | undefined, number]>([
+    ['a stamp from the time origin, heard 800 ms late', 9_200, 1_700_000_000_000 - 800],
+    ['a stamp from the epoch, heard 800 ms late', 1_700_000_000_000 - 800, 1_700_000_000_000 - 800],
+    ['no stamp', undefined, 1_700_000_000_000],
+    ['a stamp of nothing', 0, 1_700_000_000_000],
+  ])('a press is timed by when the key went down: %s', (_what, timeStamp, expected) => {
+    expect(pressTime({ timeStamp }, 1_700_000_000_000, { now: () => 10_000 })).toBe(expected);
   });
 });
 

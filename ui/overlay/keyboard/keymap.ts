@@ -9,6 +9,8 @@ import { matchAccelerator, type AcceleratorEvent } from './accelerator';
 export interface KeyEventLike extends AcceleratorEvent {
   repeat?: boolean;
   preventDefault(): void;
+  /** When the key went down, as the engine stamped the event. */
+  timeStamp?: number;
 }
 
 /** What the keys can do; the overlay's operations behind them. */
@@ -82,6 +84,33 @@ const BINDINGS: readonly Binding[] = [
 
 const WHILE_HIDDEN: ReadonlySet<keyof Accelerators> = new Set(['toolbar', 'whiteboard', 'drawings', 'openSettings', 'orientation']);
 
+// Keys typed into the text editor are its own, marked where they are typed.
+// The Escape that closes the editor has closed it by the time the window
+// hears that press: going by the editor's state alone, it would count as the
+// first of a double Escape.
+const editorKeys = new WeakSet<object>();
+
+/** Leaves a key event to the text editor it was typed into; the key map passes it by. */
+export function leaveToEditor(event: object): void {
+  editorKeys.add(event);
+}
+
+/**
+ * When the key went down, on the clock of `now`. The page may hear a press
+ * late: held back while it starts, or queued behind a long task. The
+ * double Escape goes by when the keys were pressed, not by when they came.
+ * Engines stamp events from the page's time origin, as performance.now()
+ * counts; a stamp beyond that count is one from the epoch (jsdom, older
+ * engines).
+ */
+export function pressTime(event: Pick<KeyEventLike, 'timeStamp'>, now: number, clock: Pick<Performance, 'now'> | undefined = globalThis.performance): number {
+  const stamp = event.timeStamp;
+  if (!stamp || !Number.isFinite(stamp)) return now;
+  const sinceOrigin = clock?.now();
+  const age = sinceOrigin !== undefined && stamp <= sinceOrigin ? sinceOrigin - stamp : now - stamp;
+  return now - Math.max(0, age);
+}
+
 interface KeyPress {
   event: KeyEventLike;
   repeat: boolean;
@@ -106,7 +135,7 @@ function escape({ event, repeat, host, state }: KeyPress): void {
     host.dropSelection();
     return;
   }
-  const now = host.now();
+  const now = pressTime(event, host.now());
   if (state.lastEscapeTime !== 0 && now - state.lastEscapeTime < ESCAPE_DOUBLE_PRESS_MS) {
     host.setLastEscapeTime(0);
     host.hideApp();
@@ -197,7 +226,7 @@ export function handleKeyDown(event: KeyEventLike, host: KeyboardHost): void {
   host.heldKeys.add(id);
 
   const state = host.state();
-  if (state.textEditorContainer) return;
+  if (state.textEditorContainer || editorKeys.has(event)) return;
 
   const key = (event.key ?? '').toLowerCase();
   const ctrl = event.ctrlKey || event.metaKey;
