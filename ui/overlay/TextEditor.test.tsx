@@ -94,6 +94,7 @@ describe('TextEditor', () => {
 
     it.each<[string, Record<string, string>, string]>([
       ['plain text, line breaks and blanks as they are', { 'text/plain': ' two\n  lines ' }, ' two\n  lines '],
+      ['the line breaks of other systems as its own', { 'text/plain': 'one\r\ntwo\rthree' }, 'one\ntwo\nthree'],
       ['formatted text as its plain text', { 'text/plain': 'bold', 'text/html': '<b>bold</b><img src="x">' }, 'bold'],
       ['formatting alone as nothing', { 'text/html': '<b>bold</b>' }, ''],
       ['a huge text cut to the bound', { 'text/plain': `${a}bc`.repeat(400) }, `${a}b`],

@@ -40,8 +40,13 @@ function applyRainbowLook(element: HTMLElement, editor: TextEditorContainer): vo
  */
 export const MAX_PASTE_LENGTH = 65536;
 
-/** `text` cut to `MAX_PASTE_LENGTH`, never between the halves of a character. */
-export function boundedPaste(text: string): string {
+/**
+ * `text` with its line breaks as the editor keeps them, cut to
+ * `MAX_PASTE_LENGTH`, never between the halves of a character.
+ */
+export function boundedPaste(pasted: string): string {
+  // Only the first part can be kept: the line breaks of the rest need no work.
+  const text = pasted.slice(0, 2 * MAX_PASTE_LENGTH).replace(/\r\n?/g, '\n');
   if (text.length <= MAX_PASTE_LENGTH) return text;
   const last = text.charCodeAt(MAX_PASTE_LENGTH - 1);
   const splitsPair = last >= 0xd800 && last <= 0xdbff;
