@@ -112,7 +112,14 @@ struct Runs {
     }
 };
 
-// Each kind of page in a window of its own, all sent the same events.
+// A window whose page does not listen holds this many events at most;
+// the oldest go first, and a sender awaiting a dropped one hears so.
+constexpr const char* kBounded = "Bounded";
+constexpr int kBound = 256;
+constexpr int kOverBound = 45;
+
+// Each kind of page in a window of its own, all sent the same events; and
+// one more sent more events than it holds.
 Runs run_pages() {
     Runs runs;
     std::map<std::string, std::string> pages;
@@ -120,6 +127,8 @@ Runs run_pages() {
         pages[std::string("/") + kind.name + ".html"] = page_html(kind);
         runs.pages[kind.name] = {};
     }
+    pages[std::string("/") + kBounded + ".html"] = page_html(kPages[0]);
+    runs.pages[kBounded] = {};
     shell::ShellConfig config;
     config.app_name = "Orvanta";
     config.assets = [&pages](std::string_view path) -> std::optional<shell::ServedAsset> {
@@ -152,8 +161,26 @@ Runs run_pages() {
             spec.visible = true;
             if (Status s = shell::build_window(spec); !s.ok()) return s;
         }
+        shell::WindowSpec bounded;
+        bounded.label = bounded.page = bounded.title = kBounded;
+        bounded.page += ".html";
+        bounded.visible = true;
+        if (Status s = shell::build_window(bounded); !s.ok()) return s;
         // The views have only just been made: their pages are not there yet.
+        PageRun& over = runs.pages[kBounded];
+        if (Status s = shell::emit_to_awaiting(kBounded, "e0", "null",
+                                               [&runs, &over](Status answered) {
+                                                   over.awaited.push_back(answered.ok() ? "ok" : answered.error());
+                                                   if (runs.done()) shell::request_exit(0);
+                                               });
+            !s.ok())
+            return s;
+        for (int n = 1; n < kBound + kOverBound - 1; ++n) {
+            if (Status s = shell::emit_to(kBounded, "e" + std::to_string(n), std::to_string(n)); !s.ok()) return s;
+        }
+        if (Status s = shell::emit_to(kBounded, "third", "null"); !s.ok()) return s;
         for (auto& [label, run] : runs.pages) {
+            if (label == kBounded) continue;
             for (auto [name, payload] : {std::pair{"first", "1"}, std::pair{"second", "{\"n\":2}"}}) {
                 if (Status s = shell::emit_to(label, name, payload); !s.ok()) return s;
             }
@@ -190,6 +217,14 @@ TEST(EventsToAPage, WaitUntilThePageListensAndArriveInOrderOnce) {
         EXPECT_EQ(run.reports[1]["got"], json::array({{"later", "\"after\""}}));
         EXPECT_EQ(run.awaited, std::vector<std::string>{"ok"});
     }
+    SCOPED_TRACE(kBounded);
+    const PageRun& over = runs.pages.at(kBounded);
+    ASSERT_GE(over.reports.size(), 1u);
+    json kept = json::array();
+    for (int n = kOverBound; n < kBound + kOverBound - 1; ++n) kept.push_back({"e" + std::to_string(n), std::to_string(n)});
+    kept.push_back({"third", "null"});
+    EXPECT_EQ(over.reports[0]["got"], kept);
+    EXPECT_EQ(over.awaited, std::vector<std::string>{"event \"e0\" dropped: the page did not load"});
 }
 
 }  // namespace
