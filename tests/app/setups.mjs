@@ -377,10 +377,47 @@ export class Desktop {
   }
 
   async stop() {
+    const services = await this.busServices();
     for (const helper of [...this.helpers].reverse()) await helper.stop();
     this.helpers = [];
-    // Services the session bus started (xfconfd) may still be writing there.
+    // The services the session bus started (xfconfd) leave it, outlive it
+    // and write in the home: ended by their ids, and waited for.
+    for (const pid of services) {
+      try {
+        process.kill(pid, 'SIGTERM');
+      } catch {
+        // Gone already.
+      }
+    }
+    await waitFor('the session bus services ended', () => services.every((pid) => !running(pid)), { timeout: 5000 }).catch(() => undefined);
     if (this.home) rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+
+  // The processes that own a name on the set-up's session bus, other than
+  // the set-up's own, asked of the bus while it still runs.
+  async busServices() {
+    const address = this.env.DBUS_SESSION_BUS_ADDRESS;
+    if (!address) return [];
+    const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: address };
+    const bus = (method, ...args) => sh('gdbus', ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+      '--method', `org.freedesktop.DBus.${method}`, ...args], { env, timeout: 3000 });
+    const names = [...(await bus('ListNames')).stdout.matchAll(/'([^':][^']*)'/g)].map((m) => m[1]).filter((n) => n !== 'org.freedesktop.DBus');
+    const own = new Set([process.pid, ...this.helpers.map((h) => h.child.pid)]);
+    const pids = new Set();
+    for (const name of names) {
+      const pid = Number(((await bus('GetConnectionUnixProcessID', name)).stdout.match(/uint32 (\d+)/) ?? [])[1]);
+      if (pid && !own.has(pid)) pids.add(pid);
+    }
+    return [...pids];
+  }
+}
+
+// A process that has not ended (a zombie has).
+function running(pid) {
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
   }
 }
 
