@@ -20,7 +20,10 @@ export const SHARED_CHUNKS: ReadonlyArray<{ name: string; paths: RegExp[] }> = [
       /\/ui\/shared\/(shell|bridge)[^/]*$/,
       /\/ui\/shared\/bridge\//,
       /\/ui\/shared\/names\.json$/,
-      /\/ui\/i18n\//,
+      // The English table only: the others are chunks of their own, fetched
+      // when a page needs one.
+      /\/ui\/i18n\/(?!tables\/)/,
+      /\/ui\/i18n\/tables\/en\.ts$/,
       // Vite's loader for on-demand modules and their style sheets.
       /^\0vite\/preload-helper/,
     ],

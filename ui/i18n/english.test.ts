@@ -3,7 +3,7 @@
 // of its texts is held here as it must read, in the order the other tables
 // follow: a changed letter (a lower-case word in a title) fails here.
 import { describe, expect, it } from 'vitest';
-import { TRANSLATIONS } from './index';
+import { TRANSLATIONS } from './translations';
 
 const ENGLISH: ReadonlyArray<[string, string]> = [
   ['settings.keyboardShortcuts', 'Tools/Shortcuts'],

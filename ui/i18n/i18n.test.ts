@@ -1,14 +1,17 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import {
   LANGUAGE_OPTIONS,
   LOCALE_ALIASES,
   SUPPORTED_LANGUAGES,
-  TRANSLATIONS,
   createTranslator,
+  loadLanguage,
   normalizeLocale,
   resolveUiLanguage,
 } from './index';
+import { TRANSLATIONS } from './translations';
+
+beforeAll(() => Promise.all(SUPPORTED_LANGUAGES.map(loadLanguage)));
 
 describe('normalizeLocale', () => {
   const cases: Array<[unknown, string]> = [

@@ -1,14 +1,5 @@
 import { FALLBACK_LANGUAGE, LOCALE_ALIASES, isSupportedLanguage, type LanguageCode } from './languages';
 import { en } from './tables/en';
-import { pt } from './tables/pt';
-import { es } from './tables/es';
-import { fr } from './tables/fr';
-import { de } from './tables/de';
-import { zh } from './tables/zh';
-import { ja } from './tables/ja';
-import { ko } from './tables/ko';
-import { ru } from './tables/ru';
-import { ar } from './tables/ar';
 
 export * from './languages';
 
@@ -16,9 +7,23 @@ export type TextTable = Readonly<Record<string, string>>;
 export type TranslateParams = Record<string, unknown>;
 export type Translate = (key: string, params?: TranslateParams) => string;
 
-export const TRANSLATIONS: Readonly<Record<LanguageCode, TextTable>> = Object.freeze({
-  en, pt, es, fr, de, zh, ja, ko, ru, ar,
-});
+// English is the fallback of every other table and ships with the page; the
+// others are fetched when a page first needs them, so a start carries the
+// texts of one language, not of ten.
+const TABLE_LOADERS: Readonly<Record<Exclude<LanguageCode, 'en'>, () => Promise<TextTable>>> = {
+  pt: () => import('./tables/pt').then((m) => m.pt),
+  es: () => import('./tables/es').then((m) => m.es),
+  fr: () => import('./tables/fr').then((m) => m.fr),
+  de: () => import('./tables/de').then((m) => m.de),
+  zh: () => import('./tables/zh').then((m) => m.zh),
+  ja: () => import('./tables/ja').then((m) => m.ja),
+  ko: () => import('./tables/ko').then((m) => m.ko),
+  ru: () => import('./tables/ru').then((m) => m.ru),
+  ar: () => import('./tables/ar').then((m) => m.ar),
+};
+
+const loadedTables = new Map<string, TextTable>([['en', en]]);
+const loading = new Map<string, Promise<void>>();
 
 const hasOwn = (object: object, key: string): boolean => Object.prototype.hasOwnProperty.call(object, key);
 
@@ -43,9 +48,38 @@ function lookup(table: TextTable, key: string): string | undefined {
   return typeof text === 'string' && text !== '' ? text : undefined;
 }
 
+/** Whether the texts of `code` are here; a code without a table counts as here (it shows English). */
+export function isLanguageLoaded(code: string): boolean {
+  return loadedTables.has(code) || !isSupportedLanguage(code);
+}
+
+/**
+ * Fetches the table of `code` once; resolves when its texts are here. A
+ * table that cannot be fetched rejects, and is asked for again next time.
+ */
+export function loadLanguage(code: string): Promise<void> {
+  if (isLanguageLoaded(code)) return Promise.resolve();
+  let pending = loading.get(code);
+  if (!pending) {
+    pending = TABLE_LOADERS[code as Exclude<LanguageCode, 'en'>]().then(
+      (table) => {
+        loadedTables.set(code, table);
+        loading.delete(code);
+      },
+      (error: unknown) => {
+        loading.delete(code);
+        throw error;
+      },
+    );
+    loading.set(code, pending);
+  }
+  return pending;
+}
+
+/** The translator of `code` with the tables loaded so far: English stands in for one not yet here. */
 export function createTranslator(code: string): Translate {
-  const table: TextTable = hasOwn(TRANSLATIONS, code) ? TRANSLATIONS[code as LanguageCode] : TRANSLATIONS.en;
-  const fallback = TRANSLATIONS.en;
+  const table: TextTable = loadedTables.get(code) ?? en;
+  const fallback: TextTable = en;
   return (key, params) => {
     let text = lookup(table, key) ?? lookup(fallback, key) ?? key;
     if (params) {

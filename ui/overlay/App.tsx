@@ -2,7 +2,8 @@
 // subscribes the native events, installs the window listeners and lays out
 // the layers. Its properties are the settings object of the boot.
 import { Suspense, lazy, memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
-import { createTranslator, resolveUiLanguage } from '../i18n';
+import { resolveUiLanguage } from '../i18n';
+import { useTranslator } from '../i18n/useTranslator';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
 import { DrawingCanvas } from './DrawingCanvas';
 import { eventPoint, type XY } from './figures';
@@ -120,7 +121,7 @@ export function App(settings: SettingsPayload) {
     if (wantsRipples) void loadRippleEffect();
   }, [wantsRipples]);
 
-  const t = useMemo(() => createTranslator(resolveUiLanguage(state.language, state.systemLocale)), [state.language, state.systemLocale]);
+  const t = useTranslator(resolveUiLanguage(state.language, state.systemLocale));
   const toolbar = useMemo(() => toolbarProps(state, actions), [state, actions]);
 
   const classes = [isManipulating(state) ? 'manipulation_mode' : '', `theme-${state.theme}`].filter(Boolean).join(' ');

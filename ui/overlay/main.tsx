@@ -1,18 +1,36 @@
-import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import '../assets/overlay.css';
+import { loadLanguage, resolveUiLanguage } from '../i18n';
 import { initCrashReporting } from '../shared/bridge';
+import { ignoreInput } from '../shared/shell';
 import { App } from './App';
 import { bootOverlay } from './app/boot';
-import { pageBridge } from './app/commands';
+import { languageOf } from './app/settingsState';
+import { loadFigureFont } from './figures';
 
 const container = document.getElementById('root');
 const root = container ? createRoot(container) : null;
 
 void bootOverlay({
-  bridge: pageBridge,
+  bridge: () => window.electronAPI,
   initCrashReporting,
-  // Drawn at once, so the metric after it tells when the page first showed.
-  renderPlaceholder: () => flushSync(() => root?.render(<div className="overlay-placeholder" />)),
+  // Plain markup rather than a first render of React, whose start would
+  // come before the settings' answer is taken; the App's render replaces it.
+  renderPlaceholder: () => {
+    const placeholder = document.createElement('div');
+    placeholder.className = 'overlay-placeholder';
+    container?.replaceChildren(placeholder);
+  },
   renderApp: (settings) => root?.render(<App {...settings} />),
+  ignoreInput,
+  prepareTexts: (settings) =>
+    loadLanguage(
+      resolveUiLanguage(
+        languageOf(settings.language),
+        typeof settings.systemLocale === 'string' && settings.systemLocale !== '' ? settings.systemLocale : 'en',
+      ),
+    ),
 });
+// The default face of text figures is needed by the first text; asked for
+// once the settings have been, so its fetch does not go before them.
+void loadFigureFont();

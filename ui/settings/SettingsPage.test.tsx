@@ -1,8 +1,12 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SUPPORTED_LANGUAGES, loadLanguage } from '../i18n';
 
 import { SettingsPage, TOAST_MS } from './SettingsPage';
 import { defaultConfiguration, installFakeBridge, type FakeBridge } from './testing/fakeBridge';
+
+// The page's start fetches the table of its language before the first picture.
+beforeAll(() => Promise.all(SUPPORTED_LANGUAGES.map(loadLanguage)));
 
 let bridge: FakeBridge;
 

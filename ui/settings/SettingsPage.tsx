@@ -3,9 +3,10 @@
 // commands are sent without waiting ("at once"): the control shows the
 // user's choice whatever the answer, and a failure is left to the page's
 // crash reporting. Those whose answer carries data are awaited.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 
-import { createTranslator, resolveUiLanguage } from '../i18n';
+import { resolveUiLanguage } from '../i18n';
+import { useTranslator } from '../i18n/useTranslator';
 import type { ElectronAPI } from '../shared/bridge';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
 import { useLatest } from '../shared/hooks/useLatest';
@@ -98,7 +99,7 @@ export function SettingsPage(config: Configuration) {
   const [toast, showToast] = useToast();
   const mounted = useRef(true);
 
-  const t = useMemo(() => createTranslator(resolveUiLanguage(values.language, defaults.systemLocale)), [values.language, defaults.systemLocale]);
+  const t = useTranslator(resolveUiLanguage(values.language, defaults.systemLocale));
 
   // The reset's answer comes after a refresh that may have changed the language.
   const latestT = useLatest(t);

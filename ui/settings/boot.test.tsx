@@ -56,6 +56,16 @@ describe('start of the page', () => {
     expect(console.log).toHaveBeenCalledWith('[Morlith]: Settings page config: ', expect.objectContaining({ theme: 'dark' }));
   });
 
+  // The other languages' tables are fetched when needed: the page waits for
+  // its own before the picture its window first shows.
+  it('shows its window first with the texts of its language', async () => {
+    const bridge = installFakeBridge();
+    bridge.answer('getConfiguration', defaultConfiguration({ language: 'auto', systemLocale: 'fr_FR.UTF-8' }));
+    await start();
+    await waitFor(() => expect(shellCalls).toContain('shell:window_show'));
+    expect(shownWith).toContain('Apparence');
+  });
+
   it.each([
     ['both answered', null, 'v1.1.101', '/home/ana/Pictures/Screenshots'],
     ['the folder failed', 'getScreenshotFolder', 'v', 'Where screenshots are saved'],

@@ -4,9 +4,10 @@
 import { useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 
+import { loadLanguage, resolveUiLanguage } from '../i18n';
 import { focusWindow, showWindow } from '../shared/shell';
 import { LoadFailure, SettingsErrorBoundary, loadFailureDetail } from './LoadFailure';
-import type { Configuration } from './model';
+import { languageChoice, type Configuration } from './model';
 import { SettingsPage } from './SettingsPage';
 
 export function showOwnWindow(): void {
@@ -62,7 +63,12 @@ export async function startSettingsPage(container: Element, faces: Promise<unkno
     const answer = await api.getConfiguration();
     console.log('[Morlith]: Settings page config: ', answer);
     const config: Configuration = typeof answer === 'object' && answer !== null ? (answer as Configuration) : {};
-    await settledOrAfter(faces, FACES_WAIT_MS);
+    // The first picture is in the page's language: its texts come beside the faces.
+    const systemLocale = typeof config.systemLocale === 'string' && config.systemLocale !== '' ? config.systemLocale : 'en';
+    const texts = loadLanguage(resolveUiLanguage(languageChoice(config.language), systemLocale)).catch((error: unknown) =>
+      console.error('[Orvanta] texts of the chosen language are not available:', error),
+    );
+    await Promise.all([settledOrAfter(faces, FACES_WAIT_MS), texts]);
     // The page asks for the version and the folder once it is shown: an
     // answer that never comes must not keep the window hidden.
     renderThenShow(

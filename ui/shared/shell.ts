@@ -70,6 +70,11 @@ async function shellOperation(cmd: string): Promise<void> {
 export const showWindow = (): Promise<void> => shellOperation('shell:window_show');
 export const focusWindow = (): Promise<void> => shellOperation('shell:window_focus');
 export const startDragging = (): Promise<void> => shellOperation('shell:start_dragging');
+// While `ignore` holds, clicks and keys go to what lies beneath the window;
+// the notice (one line, written once) says why.
+export const ignoreInput = async (ignore: boolean, notice?: string): Promise<void> => {
+  await invoke('shell:window_ignore_input', notice === undefined ? { ignore } : { ignore, notice });
+};
 
 // ---- events -----------------------------------------------------------------
 

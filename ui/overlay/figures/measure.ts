@@ -80,7 +80,3 @@ export async function measureTextFigureWhenReady(text: string, widthIndex: numbe
   await loadFigureFont(family, size);
   return measureTextFigure(text, widthIndex, options);
 }
-
-// The default face is needed by the first text figure; asking for it now
-// means it has usually arrived before anything is measured.
-if (typeof document !== 'undefined' && document.fonts) void loadFigureFont();

@@ -1,6 +1,6 @@
 // The toolbar in a page: its four layouts, which items they show, and what
 // their controls call.
-import { cleanup, fireEvent, render } from '@testing-library/react';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Toolbar } from './Toolbar';
 import { callOrder, toolbarTestProps } from './testing/props';
@@ -77,9 +77,9 @@ describe('layouts', () => {
     expect(mount({ theme: 'dark' }).$('.toolbar__label')).toBeNull();
   });
 
-  it('speaks the language of the settings', () => {
+  it('speaks the language of the settings once its texts have come', async () => {
     const { $$ } = mount({ language: 'auto', systemLocale: 'de_DE.UTF-8' });
-    expect($$('.toolbar__items.tools .toolbar__tool')[1].title).toBe('Freihand (2)');
+    await waitFor(() => expect($$('.toolbar__items.tools .toolbar__tool')[1].title).toBe('Freihand (2)'));
   });
 });
 

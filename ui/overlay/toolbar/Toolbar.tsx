@@ -2,8 +2,9 @@
 // every operation it calls; the toolbar keeps only what passes with it: the
 // open submenus, the panel's and the wheel's folded state and the drag.
 import '../../assets/toolbar.css';
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type MutableRefObject } from 'react';
-import { createTranslator, resolveUiLanguage } from '../../i18n';
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type MutableRefObject } from 'react';
+import { resolveUiLanguage } from '../../i18n';
+import { useTranslator } from '../../i18n/useTranslator';
 import type { ArrowSettings, LineStyle, RainbowSettings, ShapeSettings, TextSettings } from '../figures';
 import { BarLayout } from './BarLayout';
 import { RAINBOW_INDEX, toOrientation, type PopoverKind } from './catalogue';
@@ -62,7 +63,7 @@ function ToolbarContent({ closeAllRef, ...props }: BodyProps) {
   const theme = normalizeTheme(props.theme);
   const fluent = isFluentTheme(theme);
   const scale = props.scale > 0 ? props.scale : 1;
-  const t = useMemo(() => createTranslator(resolveUiLanguage(props.language || 'auto', props.systemLocale || 'en')), [props.language, props.systemLocale]);
+  const t = useTranslator(resolveUiLanguage(props.language || 'auto', props.systemLocale || 'en'));
 
   const drag = useToolbarDrag({
     rootRef,

@@ -1,8 +1,8 @@
 // The toolbar's rules without a page: which items show, what tooltips say,
 // the stroke values, the root classes, the wheel's places and the colour
 // variables of a toolbar colour of the user's own.
-import { describe, expect, it } from 'vitest';
-import { createTranslator } from '../../i18n';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { createTranslator, loadLanguage } from '../../i18n';
 import { colorLabel, colorTooltip, itemTooltip, toolbarGroups } from './items';
 import { isFluentTheme, normalizeTheme, toolbarRootClasses, wheelToolOffsets } from './layout';
 import { activePreset, currentStrokeWidth, presetBarHeight, shownPresets, strokeFillPercent } from './stroke';
@@ -10,6 +10,7 @@ import { toolbarColorVars } from './theme';
 import { STROKE_PRESETS, TOOLBAR_TOOLS, toOrientation } from './catalogue';
 
 const en = createTranslator('en');
+beforeAll(() => Promise.all([loadLanguage('de'), loadLanguage('pt')]));
 const allColorsOff = Object.fromEntries(Array.from({ length: 7 }, (_, i) => [`color_${i}`, { enabled: false }]));
 
 describe('item visibility', () => {
