@@ -7,12 +7,15 @@
 // virtual X server and a session bus (scripts/bench does that):
 //   node bench/webview/run.mjs BUILD_DIR
 // ORVANTA_BENCH_STROKES sets the number of strokes (1500), ORVANTA_BENCH_PARTS
-// which parts run ("ratios,load,pace"), ORVANTA_BENCH_PACE_ROUNDS the rounds of
-// the paced moves (5), ORVANTA_BENCH_PACE_ONLY a regular expression that picks
-// the paced rows by their text (the floor always runs), ORVANTA_BENCH_BASELINE an
-// earlier build of Orvanta whose paced rows run in the same rounds (before and
-// after a change, in the same conditions), ORVANTA_BENCH_BINARY another program to
-// measure in Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
+// which parts run ("ratios,load,pace"; "startup" is the start-up row alone,
+// without the rests for memory and the second window's openings, over
+// ORVANTA_BENCH_STARTUP_ROUNDS rounds (5)), ORVANTA_BENCH_PACE_ROUNDS the
+// rounds of the paced moves (5), ORVANTA_BENCH_PACE_ONLY a regular expression
+// that picks the paced rows by their text (the floor always runs),
+// ORVANTA_BENCH_BASELINE an earlier build of Orvanta whose paced rows and
+// start-ups alone run in the same rounds (before and after a change, in the
+// same conditions), ORVANTA_BENCH_BINARY another program to measure in
+// Orvanta's place, ORVANTA_BENCH_LOG a file that keeps what
 // Orvanta wrote on standard output during the drawing load (the page's
 // console lines among it). The drawing load also reports where the CPU time
 // of the strokes went: Orvanta's threads (web process main thread,
@@ -34,6 +37,7 @@ const STROKES = Number(process.env.ORVANTA_BENCH_STROKES ?? 1500);
 const RATE = 135;
 const PARTS = (process.env.ORVANTA_BENCH_PARTS ?? 'ratios,load,pace').split(',');
 const PACE_ROUNDS = Number(process.env.ORVANTA_BENCH_PACE_ROUNDS ?? 5);
+const STARTUP_ROUNDS = Number(process.env.ORVANTA_BENCH_STARTUP_ROUNDS ?? 5);
 const PACE_ONLY = new RegExp(process.env.ORVANTA_BENCH_PACE_ONLY ?? '');
 const REST_MS = 6000;
 const GOALS = { memory: 1.2, startup: 1.2, settings: 0.5, pace: 1.1 };
@@ -194,6 +198,17 @@ async function openSecond(name, home, screen) {
   }
 }
 
+// The engine's caches in HOME filled as for a user (see compare).
+async function warmUp(names, homes, runs, screen) {
+  for (const name of names) await launch(name, homes[name]);
+  for (let i = 0; i < WARM_OPENINGS; i++) {
+    for (const name of names) {
+      const opened = await openSecond(name, homes[name], screen);
+      if (opened !== null) runs[name].cold.push(opened);
+    }
+  }
+}
+
 // The two programs take turns, so load from elsewhere on the machine and
 // shared library pages mapped by other processes weigh on both alike.
 async function compare(screen, rounds = 5) {
@@ -204,13 +219,7 @@ async function compare(screen, rounds = 5) {
     // The caches the engine keeps in HOME are warm for a user, who has
     // opened the second window before: Mesa's software rasteriser keeps the
     // shaders it compiled for it there, and gathers them over a few runs.
-    for (const name of names) await launch(name, homes[name]);
-    for (let i = 0; i < WARM_OPENINGS; i++) {
-      for (const name of names) {
-        const opened = await openSecond(name, homes[name], screen);
-        if (opened !== null) runs[name].cold.push(opened);
-      }
-    }
+    await warmUp(names, homes, runs, screen);
     for (let i = 0; i < rounds; i++) {
       for (const name of names) {
         const r = await launch(name, homes[name]);
@@ -234,6 +243,29 @@ async function compare(screen, rounds = 5) {
     return { startup: best(r.startups), startups: r.startups, memory, memories: r.memories.map((m) => m.total), settings: best(r.opens), opens: r.opens, cold: r.cold };
   };
   return { ours: summary(runs.orvanta), blank: summary(runs.blank) };
+}
+
+// The start-up row alone, as compare measures it, launch after launch.
+async function startupsOnly(screen) {
+  const names = ['orvanta', ...(programs.baseline ? ['baseline'] : []), 'blank'];
+  const homes = Object.fromEntries(names.map((n) => [n, newHome()]));
+  const runs = Object.fromEntries(names.map((n) => [n, { startups: [], cold: [] }]));
+  try {
+    await warmUp(names, homes, runs, screen);
+    for (let i = 0; i < STARTUP_ROUNDS; i++) {
+      for (const name of names) {
+        const run = new Running(name, homes[name]);
+        try {
+          runs[name].startups.push(await run.waitReady());
+        } finally {
+          await run.stop();
+        }
+      }
+    }
+  } finally {
+    for (const home of Object.values(homes)) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+  return runs;
 }
 
 const TICKS_PER_SECOND = 100;
@@ -443,6 +475,24 @@ if (PARTS.includes('ratios')) {
   console.log(`  start-up: orvanta ${list(ours.startups)}; blank ${list(blank.startups)}`);
   console.log(`  second window: orvanta ${list(ours.opens)}; blank ${list(blank.opens)}`);
   console.log(`  second window while the shader cache fills (first ${WARM_OPENINGS} openings): orvanta ${list(ours.cold)}; blank ${list(blank.cold)}`);
+}
+
+if (PARTS.includes('startup')) {
+  const runs = await startupsOnly(screen);
+  const ours = runs.orvanta.startups;
+  const blank = runs.blank.startups;
+  const ratio = best(ours) / best(blank);
+  met &&= ratio <= GOALS.startup;
+  console.log(`${'what'.padEnd(40)} orvanta    blank   ratio  goal`);
+  console.log(
+    `${`start-up to the page (ms, best of ${STARTUP_ROUNDS})`.padEnd(40)} ${fmt(best(ours))}  ${fmt(best(blank))}   ${ratio.toFixed(2)}  <= ${GOALS.startup} ${ratio <= GOALS.startup ? 'met' : 'NOT met'}`,
+  );
+  console.log(`  medians: orvanta ${median(ours).toFixed(0)}, blank ${median(blank).toFixed(0)} (${(median(ours) / median(blank)).toFixed(2)})`);
+  console.log(`  start-up: orvanta ${list(ours)}; blank ${list(blank)}`);
+  if (runs.baseline) {
+    const before = runs.baseline.startups;
+    console.log(`  baseline: best ${best(before).toFixed(0)} (${(best(before) / best(blank)).toFixed(2)}), median ${median(before).toFixed(0)} (${(median(before) / median(blank)).toFixed(2)}); ${list(before)}`);
+  }
 }
 
 if (PARTS.includes('load') && STROKES > 0) {
