@@ -33,10 +33,10 @@ struct CrashOptions {
 // The build's settings: ORVANTA_CRASH_DSN, "orvanta@<version>", "production".
 CrashOptions crash_options_from_build();
 
-// Call once, after global_init() and before any other thread starts. A
-// non-empty DSN that does not parse is an error, which the caller makes a
-// fatal stop; nothing is installed then. Records left by an earlier crash are
-// sent from a background thread, so this returns without waiting.
+// Call once, before any other thread starts. A non-empty DSN that does not
+// parse is an error, which the caller makes a fatal stop; nothing is
+// installed then. Records left by an earlier crash are sent from a
+// background thread, so this returns without waiting.
 Status init_crash_reporting(CrashOptions options);
 
 // Reports `text` (when reporting is on), writes it to standard error and

@@ -8,8 +8,9 @@
 #include <set>
 #include <utility>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
+
+#include "shell/net/global_init.hpp"
 
 namespace orvanta::net {
 namespace {
@@ -35,9 +36,11 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
     }
 }
 
-// One request: the easy handle and everything curl writes into while it runs.
+// One request: the easy handle and everything curl writes into while it
+// runs. Made only once libcurl is loaded.
 struct Transfer {
-    CURL* handle = curl_easy_init();
+    const CurlApi& api = loaded_curl();
+    CURL* handle = api.easy_init();
     curl_slist* headers = nullptr;
     BodySink sink;
     HttpLimits limits;
@@ -48,47 +51,49 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-        curl_slist_free_all(headers);
-        if (handle != nullptr) curl_easy_cleanup(handle);
+        api.slist_free_all(headers);
+        if (handle != nullptr) api.easy_cleanup(handle);
     }
 };
 
 void configure(Transfer& transfer, const std::string& url, const HttpLimits& limits) {
+    const auto set = transfer.api.easy_setopt;
     CURL* curl = transfer.handle;
     transfer.limits = limits;
     transfer.sink.limit = limits.max_body_bytes;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_URL, url.c_str());
     // Timeouts must not be signalled with SIGALRM on worker threads.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
     // A base URL from the environment must not turn into file:// or another
     // of curl's many schemes.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.sink);
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    set(curl, CURLOPT_MAXREDIRS, 10L);
+    set(curl, CURLOPT_WRITEFUNCTION, append_body);
+    set(curl, CURLOPT_WRITEDATA, &transfer.sink);
     // An announced length over the limit is refused before any body arrives.
     if (limits.max_body_bytes != 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.message);
-    if (transfer.headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
+        set(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
+    set(curl, CURLOPT_ERRORBUFFER, transfer.message);
+    if (transfer.headers != nullptr) set(curl, CURLOPT_HTTPHEADER, transfer.headers);
 }
 
 Result<HttpResponse> outcome(Transfer& transfer, CURLcode code) {
+    const CurlApi& api = transfer.api;
     CURL* curl = transfer.handle;
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (transfer.sink.exceeded || code == CURLE_FILESIZE_EXCEEDED) {
         return make_error(fmt::format("the answer is larger than {} bytes", transfer.limits.max_body_bytes));
     }
     if (code != CURLE_OK) {
         return make_error(transfer.message[0] != '\0' ? std::string(transfer.message)
-                                                      : std::string(curl_easy_strerror(code)));
+                                                      : std::string(api.easy_strerror(code)));
     }
     HttpResponse response;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(transfer.sink.body);
     return response;
 }
@@ -106,6 +111,7 @@ void release_source(GSource*& source) {
 // through `queued`.
 struct CurlHttpClient::Loop {
     GMainContext* context = nullptr;
+    // Made with the first request, when libcurl is loaded.
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     GSource* timer = nullptr;
@@ -123,21 +129,51 @@ struct CurlHttpClient::Loop {
         // Every easy handle goes before the share they use.
         std::vector<HttpPort::Done> unanswered;
         for (Transfer* transfer : running) {
-            curl_multi_remove_handle(multi, transfer->handle);
+            transfer->api.multi_remove_handle(multi, transfer->handle);
             unanswered.push_back(std::move(transfer->done));
             delete transfer;
         }
         running.clear();
         for (auto& transfer : queued) unanswered.push_back(std::move(transfer->done));
         queued.clear();
-        if (multi != nullptr) curl_multi_cleanup(multi);
+        // A multi handle or a share exists only once libcurl is loaded.
+        if (multi != nullptr) loaded_curl().multi_cleanup(multi);
         for (GSource* watch : watches) {
             g_source_destroy(watch);
             g_source_unref(watch);
         }
-        if (share != nullptr) curl_share_cleanup(share);
+        if (share != nullptr) loaded_curl().share_cleanup(share);
         if (context != nullptr) g_main_context_unref(context);
         for (auto& done : unanswered) done(make_error("the HTTP client was shut down"));
+    }
+
+    // The multi handle and the share, made once; the first request has loaded libcurl.
+    Status prepare() {
+        const CurlApi& api = loaded_curl();
+        if (multi == nullptr) {
+            multi = api.multi_init();
+            if (multi == nullptr) return make_error("curl_multi_init failed");
+            const bool multi_ok = api.multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, Loop::watch_socket) == CURLM_OK &&
+                                  api.multi_setopt(multi, CURLMOPT_SOCKETDATA, this) == CURLM_OK &&
+                                  api.multi_setopt(multi, CURLMOPT_TIMERFUNCTION, Loop::set_timer) == CURLM_OK &&
+                                  api.multi_setopt(multi, CURLMOPT_TIMERDATA, this) == CURLM_OK;
+            if (!multi_ok) {
+                api.multi_cleanup(std::exchange(multi, nullptr));
+                return make_error("curl_multi_setopt failed");
+            }
+        }
+        if (share == nullptr) {
+            // The multi handle already shares connections and DNS answers
+            // among its requests; TLS sessions need a share of their own.
+            // Only the loop's thread touches it, so it takes no locks.
+            share = api.share_init();
+            if (share == nullptr) return make_error("curl_share_init failed");
+            if (api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+                api.share_cleanup(std::exchange(share, nullptr));
+                return make_error("curl_share_setopt failed");
+            }
+        }
+        return ok_status();
     }
 
     static gboolean start_queued(gpointer self) {
@@ -149,11 +185,17 @@ struct CurlHttpClient::Loop {
             g_source_unref(loop->wake);
             loop->wake = nullptr;
         }
+        const Status prepared = loop->prepare();
         for (auto& transfer : starting) {
+            if (!prepared.ok()) {
+                transfer->done(make_error(prepared.error()));
+                continue;
+            }
+            const CurlApi& api = transfer->api;
             // Joining the share touches it: that too happens on this thread only.
-            curl_easy_setopt(transfer->handle, CURLOPT_SHARE, loop->share);
-            if (const CURLMcode added = curl_multi_add_handle(loop->multi, transfer->handle); added != CURLM_OK) {
-                transfer->done(make_error(curl_multi_strerror(added)));
+            api.easy_setopt(transfer->handle, CURLOPT_SHARE, loop->share);
+            if (const CURLMcode added = api.multi_add_handle(loop->multi, transfer->handle); added != CURLM_OK) {
+                transfer->done(make_error(api.multi_strerror(added)));
                 continue;
             }
             loop->running.insert(transfer.release());
@@ -164,16 +206,17 @@ struct CurlHttpClient::Loop {
     // Hands every finished request its outcome. Collected first: an outcome
     // handler may start a new request.
     void deliver_finished() {
+        const CurlApi& api = loaded_curl();
         std::vector<std::pair<Transfer*, CURLcode>> finished;
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = api.multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             char* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            api.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             finished.emplace_back(reinterpret_cast<Transfer*>(transfer), message->data.result);
         }
         for (auto [transfer, code] : finished) {
-            curl_multi_remove_handle(multi, transfer->handle);
+            api.multi_remove_handle(multi, transfer->handle);
             running.erase(transfer);
             std::unique_ptr<Transfer> owned(transfer);
             auto done = std::move(owned->done);
@@ -185,7 +228,7 @@ struct CurlHttpClient::Loop {
 
     void act(curl_socket_t socket, int events) {
         int still_running = 0;
-        curl_multi_socket_action(multi, socket, events, &still_running);
+        loaded_curl().multi_socket_action(multi, socket, events, &still_running);
         deliver_finished();
     }
 
@@ -225,7 +268,7 @@ struct CurlHttpClient::Loop {
         g_source_set_callback(watch, G_SOURCE_FUNC(on_socket), loop, nullptr);
         g_source_attach(watch, loop->context);
         loop->watches.insert(watch);
-        curl_multi_assign(loop->multi, fd, watch);
+        loaded_curl().multi_assign(loop->multi, fd, watch);
         return 0;
     }
 
@@ -241,23 +284,9 @@ struct CurlHttpClient::Loop {
 };
 
 Result<std::shared_ptr<CurlHttpClient>> CurlHttpClient::create(GMainContext* context) {
+    // Nothing of libcurl is touched before the first request.
     auto loop = std::make_unique<Loop>();
     loop->context = g_main_context_ref(context != nullptr ? context : g_main_context_default());
-    loop->multi = curl_multi_init();
-    if (loop->multi == nullptr) return make_error("curl_multi_init failed");
-    CURLM* multi = loop->multi;
-    const bool multi_ok = curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, Loop::watch_socket) == CURLM_OK &&
-                          curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, loop.get()) == CURLM_OK &&
-                          curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, Loop::set_timer) == CURLM_OK &&
-                          curl_multi_setopt(multi, CURLMOPT_TIMERDATA, loop.get()) == CURLM_OK;
-    if (!multi_ok) return make_error("curl_multi_setopt failed");
-    // The multi handle already shares connections and DNS answers among its
-    // requests; TLS sessions need a share of their own. Only the loop's
-    // thread touches it, so it takes no locks.
-    loop->share = curl_share_init();
-    if (loop->share == nullptr) return make_error("curl_share_init failed");
-    if (curl_share_setopt(loop->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK)
-        return make_error("curl_share_setopt failed");
     std::shared_ptr<CurlHttpClient> client(new CurlHttpClient());
     client->loop_ = std::move(loop);
     return client;
@@ -266,14 +295,19 @@ Result<std::shared_ptr<CurlHttpClient>> CurlHttpClient::create(GMainContext* con
 CurlHttpClient::~CurlHttpClient() = default;
 
 void CurlHttpClient::get(const std::string& url, const HttpLimits& limits, Done done) {
+    // Loaded here, on the caller's thread, and not on the loop's.
+    if (Status loaded = global_init(); !loaded.ok()) {
+        done(make_error(loaded.error()));
+        return;
+    }
     auto transfer = std::make_unique<Transfer>();
     if (transfer->handle == nullptr) {
         done(make_error("curl_easy_init failed"));
         return;
     }
     configure(*transfer, url, limits);
-    curl_easy_setopt(transfer->handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(transfer->handle, CURLOPT_PRIVATE, transfer.get());
+    transfer->api.easy_setopt(transfer->handle, CURLOPT_HTTPGET, 1L);
+    transfer->api.easy_setopt(transfer->handle, CURLOPT_PRIVATE, transfer.get());
     transfer->done = std::move(done);
     // The multi handle belongs to the loop's thread: the request starts there.
     std::lock_guard lock(loop_->queue_mutex);
@@ -287,18 +321,20 @@ void CurlHttpClient::get(const std::string& url, const HttpLimits& limits, Done 
 
 Result<HttpResponse> http_post(const std::string& url, const std::vector<std::string>& headers,
                                const std::string& body, const HttpLimits& limits) {
+    if (Status loaded = global_init(); !loaded.ok()) return make_error(loaded.error());
     Transfer transfer;
     if (transfer.handle == nullptr) return make_error("curl_easy_init failed");
+    const CurlApi& api = transfer.api;
     for (const auto& header : headers) {
-        curl_slist* next = curl_slist_append(transfer.headers, header.c_str());
+        curl_slist* next = api.slist_append(transfer.headers, header.c_str());
         if (next == nullptr) return make_error("curl_slist_append failed");
         transfer.headers = next;
     }
     configure(transfer, url, limits);
-    curl_easy_setopt(transfer.handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(transfer.handle, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(transfer.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    return outcome(transfer, curl_easy_perform(transfer.handle));
+    api.easy_setopt(transfer.handle, CURLOPT_POST, 1L);
+    api.easy_setopt(transfer.handle, CURLOPT_POSTFIELDS, body.data());
+    api.easy_setopt(transfer.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    return outcome(transfer, api.easy_perform(transfer.handle));
 }
 
 }  // namespace orvanta::net

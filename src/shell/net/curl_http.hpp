@@ -2,7 +2,9 @@
 // HTTP over libcurl: the version request (through HttpPort) and the crash
 // reports. Proxies come from the environment as curl reads them (the
 // lower-case http_proxy, https_proxy, no_proxy and their kin); redirects
-// are followed, but only to http and https.
+// are followed, but only to http and https. libcurl is loaded by the first
+// request (global_init.hpp); a request made when it cannot be loaded ends
+// with that error.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ class CurlHttpClient final : public HttpPort {
 public:
     // Requests run on `context`'s loop, and their outcomes are delivered
     // there; null means the default context, which the GTK main loop runs.
+    // Touches nothing of libcurl: that waits for the first request.
     static Result<std::shared_ptr<CurlHttpClient>> create(GMainContext* context = nullptr);
     // Call it on the loop's thread, or while that loop is not running.
     // Requests still running end with an error.
@@ -29,6 +32,7 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
+    // Loads libcurl on the calling thread the first time.
     void get(const std::string& url, const HttpLimits& limits, Done done) override;
 
     struct Loop;
