@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -118,19 +119,14 @@ struct SingleInstance::Impl {
         if (self->callback) self->callback(std::move(args), std::move(directory));
     }
 
-    bool connect() {
+    bool connect(const std::string& address) {
+        if (address.empty()) return false;
         GError* error = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (!address) {
-            take_error(error);
-            return false;
-        }
         connection = g_dbus_connection_new_for_address_sync(
-            address,
+            address.c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
-        g_free(address);
         if (!connection) {
             take_error(error);
             return false;
@@ -237,9 +233,26 @@ const std::string& SingleInstance::failure() const { return impl_->failure; }
 
 SingleInstance::~SingleInstance() { impl_->close(); }
 
+std::string SingleInstance::session_bus_address() {
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!address) {
+        take_error(error);
+        return {};
+    }
+    std::string text = address;
+    g_free(address);
+    return text;
+}
+
 SingleInstance::Claim SingleInstance::claim(const std::vector<std::string>& args, const std::string& cwd) {
+    return claim_on(session_bus_address(), args, cwd);
+}
+
+SingleInstance::Claim SingleInstance::claim_on(const std::string& address, const std::vector<std::string>& args,
+                                               const std::string& cwd) {
     impl_->failure.clear();
-    if (!impl_->connection && !impl_->connect()) return Claim::no_bus;
+    if (!impl_->connection && !impl_->connect(address)) return Claim::no_bus;
     if (!impl_->context) impl_->context = g_main_context_new();
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
         if (!impl_->registration && !impl_->export_object()) return Claim::no_bus;
@@ -312,18 +325,60 @@ std::string current_directory() {
     return text;
 }
 
-}  // namespace
-
-SingleInstance::Claim hand_over_to_running_instance() {
+SingleInstance::Claim claim_program_instance(const std::string& address, const std::vector<std::string>& args,
+                                             const std::string& cwd) {
     SingleInstance& instance = program_instance();
-    SingleInstance::Claim claim = instance.claim(own_arguments(), current_directory());
-    if (claim == SingleInstance::Claim::failed) {
+    SingleInstance::Claim claim = instance.claim_on(address, args, cwd);
+    switch (claim) {
+    case SingleInstance::Claim::failed:
         std::fprintf(stderr, "[Orvanta] could not hand over to the running instance: %s\n", instance.failure().c_str());
         std::fflush(stderr);
+        break;
+    case SingleInstance::Claim::first:
+        instance.serve();
+        break;
+    case SingleInstance::Claim::handed_over:
+    case SingleInstance::Claim::no_bus:
+        break;
     }
     return claim;
 }
 
-void serve_single_instance() { program_instance().serve(); }
+}  // namespace
+
+SingleInstanceClaim::SingleInstanceClaim() {
+    // Read here, before the toolkit starts: it changes the environment (GDK
+    // takes DESKTOP_STARTUP_ID out of it), and a read from another thread at
+    // that moment may miss a variable. The bus address, GLib's own D-Bus
+    // switches, the folder (GLib prefers $PWD) and the file-name encoding
+    // that a hand-over's arguments may need are all read now.
+    std::string address = SingleInstance::session_bus_address();
+    g_get_filename_charsets(nullptr);
+    std::vector<std::string> args = own_arguments();
+    std::string cwd = current_directory();
+    auto task = std::make_shared<std::packaged_task<SingleInstance::Claim()>>(
+        [address = std::move(address), args = std::move(args), cwd = std::move(cwd)] {
+            return claim_program_instance(address, args, cwd);
+        });
+    answer_ = task->get_future();
+    try {
+        thread_ = std::thread([task] { (*task)(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: claimed here, as it was before threads.
+        (*task)();
+    }
+}
+
+SingleInstanceClaim::~SingleInstanceClaim() {
+    if (thread_.joinable()) thread_.join();
+}
+
+SingleInstance::Claim SingleInstanceClaim::wait() {
+    if (!claim_) {
+        claim_ = answer_.get();
+        if (thread_.joinable()) thread_.join();
+    }
+    return *claim_;
+}
 
 }  // namespace orvanta

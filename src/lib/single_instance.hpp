@@ -5,8 +5,11 @@
 // "org.SingleInstance.DBus") and ends.
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/app_state.hpp"
@@ -42,6 +45,10 @@ public:
     // Arguments and folder travel as UTF-8: bytes that are not are converted
     // from the file-name encoding, or replaced.
     Claim claim(const std::vector<std::string>& args, const std::string& cwd);
+    // The same on the bus at `address`; empty means there is no bus.
+    Claim claim_on(const std::string& address, const std::vector<std::string>& args, const std::string& cwd);
+    // The session bus's address from the environment, or empty.
+    static std::string session_bus_address();
     // Why the last claim failed.
     const std::string& failure() const;
     // Starts the bus thread that answers later launches; calls that came in
@@ -57,11 +64,28 @@ private:
 void on_second_instance(WindowHost& windows, AppState* state, const std::vector<std::string>& args,
                         const std::string& cwd);
 
-// Call before any window exists. handed_over: another instance runs and was
-// told; the caller ends with exit code 0. failed: the owner of the name did
-// not take it (the reason is on standard error); the caller ends with a
-// failure code. Otherwise go on starting, then call serve_single_instance().
-SingleInstance::Claim hand_over_to_running_instance();
-void serve_single_instance();
+// This process's claim of the name, made on a thread of its own so that the
+// toolkit starts meanwhile. Start it before other threads and before the
+// toolkit: what it needs from the environment is read in the constructor.
+// wait() gives the answer, before any window exists. handed_over: another
+// instance runs and was told; the caller ends with exit code 0. failed: the
+// owner of the name did not take it (the reason is on standard error); the
+// caller ends with a failure code. first: this instance answers later
+// launches from then on. no_bus: nothing to coordinate with.
+class SingleInstanceClaim {
+public:
+    SingleInstanceClaim();
+    ~SingleInstanceClaim();
+    SingleInstanceClaim(const SingleInstanceClaim&) = delete;
+    SingleInstanceClaim& operator=(const SingleInstanceClaim&) = delete;
+
+    // Waits for the claim the first time; later calls give the same answer.
+    SingleInstance::Claim wait();
+
+private:
+    std::future<SingleInstance::Claim> answer_;
+    std::optional<SingleInstance::Claim> claim_;
+    std::thread thread_;
+};
 
 }  // namespace orvanta

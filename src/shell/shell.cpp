@@ -37,6 +37,7 @@ Result<int> run(ShellConfig config) {
     // client: there Wayland comes first.
     gdk_set_allowed_backends(layer_shell::offered_by_session() ? "wayland,x11" : "x11,wayland");
     if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open a display");
+    if (auto complete = std::move(config.complete)) complete(config);
     quiet_embedded_map_miscount();
     state = new ShellState{std::move(config), {}, nullptr, 0};
     state->context = webkit_web_context_get_default();

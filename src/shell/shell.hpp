@@ -92,6 +92,10 @@ struct ShellConfig {
     PageGrantCheck page_grants;
     // Runs once on the main thread when the loop is ready; an error is fatal.
     std::function<Status()> setup;
+    // Runs on the main thread as soon as the toolkit has started, before the
+    // shell builds anything: finishes this config with what was prepared
+    // beside the toolkit's start. It may end the process.
+    std::function<void(ShellConfig&)> complete;
     // A failure the shell cannot recover from (setup failed). Must not return.
     std::function<void(const std::string&)> fatal;
     // Opens a URL with the desktop's default handler.
