@@ -19,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include "util/write_access.hpp"
+
 namespace fs = std::filesystem;
 
 namespace orvanta::settings::detail {
@@ -139,14 +141,10 @@ Refusal shared_refusal(const std::string& shown, const char* why) {
     return {fmt::format("Refusing the settings folder {}: {}", shown, why)};
 }
 
-// Why users besides the owner may write in a folder of this mode, or nullptr.
-// Members of its group can exchange or replace what is in it just as anyone
-// could in a folder open to all.
-const char* open_to_others(mode_t mode) {
-    if ((mode & S_IWOTH) != 0) return "every user may write to it";
-    if ((mode & S_IWGRP) != 0) return "its group may write to it";
-    return nullptr;
-}
+// Why users besides the owner may write in it, or nullptr. Members of a
+// group can exchange or replace what is in a folder just as anyone could in
+// one open to all, unless the group is the user's own.
+const char* open_to_others(const struct stat& st) { return writable_by_others(st); }
 
 Status refuse(Refusal refusal) {
     static std::atomic<bool> told{false};
@@ -262,7 +260,7 @@ Opened open_folder(int at, const fs::path& given, FolderRule rule, std::string s
         out.refusal = foreign_refusal(shown);
         return out;
     }
-    out.folder = Folder{std::move(fd), std::move(shown), open_to_others(st.st_mode)};
+    out.folder = Folder{std::move(fd), std::move(shown), open_to_others(st)};
     return out;
 }
 
@@ -523,7 +521,7 @@ Result<std::optional<OwnFile>> read_own_file(const fs::path& path, std::size_t m
     if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
     if (st.st_uid != ::geteuid())
         return make_error(fmt::format("Refusing {}: it belongs to another user", path.string()));
-    if (const char* why = open_to_others(st.st_mode)) return make_error(fmt::format("Refusing {}: {}", path.string(), why));
+    if (const char* why = open_to_others(st)) return make_error(fmt::format("Refusing {}: {}", path.string(), why));
     auto text = read_capped(fd.get(), path, max_bytes);
     if (!text) return make_error(text.error());
     return std::optional<OwnFile>(OwnFile{std::move(text.value()), static_cast<mode_t>(st.st_mode & 0777)});

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "system/text.hpp"
+#include "util/write_access.hpp"
 
 namespace orvanta {
 namespace {
@@ -64,7 +65,7 @@ std::optional<std::string> read_own_config_file(const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return std::nullopt;
+    if (writable_by_others(st)) return std::nullopt;
     if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxUserDirsBytes) return std::nullopt;
     std::string text;
     char buffer[4096];

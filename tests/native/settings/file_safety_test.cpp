@@ -27,6 +27,9 @@ namespace orvanta::settings {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A group with other users in it (Debian's "users"), never the test's own.
+constexpr gid_t kSharedGroup = 100;
 using testing::names_in;
 using testing::read_text;
 using testing::TempFolder;
@@ -172,12 +175,15 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
         {"writable by its group", 0770, false, false, "its group may write to it"},
         {"shared with a group that keeps its files", 02770, false, false, "its group may write to it"},
         {"private", 0700, false, false, nullptr},
+        {"writable by the user's own group, as under umask 002", 0775, false, false, nullptr},
         {"another user's, only to pass through", 0711, true, true, "it belongs to another user"},
         {"another user's, to pass through and write in", 0733, true, true, "it belongs to another user"},
     };
     ::testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         if ((c.foreign_owner || c.as_nobody) && ::geteuid() != 0) continue;
+        // Root's group "root" is root's alone; another user's may not be.
+        if ((c.mode & S_IWGRP) != 0 && !c.why && ::geteuid() != 0) continue;
         // The reader runs as nobody in the rows that say so; the other user
         // is then someone else again.
         const uid_t stranger = c.as_nobody ? 4242 : 65534;
@@ -195,6 +201,12 @@ TEST(SettingsFolder, AForeignOrSharedFolderIsRefusedAndNothingGoesThroughIt) {
         }
         if (c.foreign_owner) {
             ASSERT_EQ(::chown(folder.c_str(), stranger, stranger), 0);
+        }
+        // A group that may write is one with other users in it, but for the
+        // user's own (each test process's user has one: root's "root").
+        if ((c.mode & S_IWGRP) != 0 && c.why) {
+            if (::geteuid() != 0) continue;
+            ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), kSharedGroup), 0);
         }
         ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
         // In a folder every user may write to, the link is another user's.
