@@ -75,6 +75,60 @@ TEST_F(SingleInstanceBus, ASecondLaunchFindsTheFirstAndHandsOverItsArguments) {
     EXPECT_TRUE(second_inbox.wait_for(1, 100ms).empty());
 }
 
+// A monitor on the bus that sees each hand-over call as the bus routes it.
+class HandOverWatch {
+public:
+    HandOverWatch() {
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        if (!connection_) return;
+        g_dbus_connection_add_filter(connection_, on_message, this, nullptr);
+        const gchar* rules[] = {"type='method_call',member='ExecuteCallback'", nullptr};
+        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+                                                      g_variant_new("(^asu)", rules, 0u), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        monitoring_ = reply != nullptr;
+        if (reply) g_variant_unref(reply);
+    }
+    ~HandOverWatch() {
+        if (!connection_) return;
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
+    }
+    bool monitoring() const { return monitoring_; }
+    bool wait_seen() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return seen_; });
+    }
+
+private:
+    // On GDBus's own thread. A monitor must never answer, so the calls it
+    // sees stop here.
+    static GDBusMessage* on_message(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
+        auto* self = static_cast<HandOverWatch*>(data);
+        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+        if (g_strcmp0(g_dbus_message_get_member(message), "ExecuteCallback") == 0) {
+            std::lock_guard lock(self->mutex_);
+            self->seen_ = true;
+            self->changed_.notify_all();
+        }
+        g_object_unref(message);
+        return nullptr;
+    }
+
+    GDBusConnection* connection_ = nullptr;
+    bool monitoring_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool seen_ = false;
+};
+
 // A launch right after the first one claimed the name, before it serves,
 // waits for the answer instead of failing or starting a second overlay.
 TEST_F(SingleInstanceBus, ACallBeforeServingIsAnsweredOnceServingStarts) {
@@ -82,8 +136,11 @@ TEST_F(SingleInstanceBus, ACallBeforeServingIsAnsweredOnceServingStarts) {
     SingleInstance first(inbox.callback());
     ASSERT_EQ(first.claim({"orvanta"}, "/"), SingleInstance::Claim::first);
 
+    HandOverWatch watch;
+    ASSERT_TRUE(watch.monitoring());
     std::thread late_server([&] {
-        std::this_thread::sleep_for(300ms);
+        // Serving starts once the call is on its way to the first.
+        EXPECT_TRUE(watch.wait_seen());
         first.serve();
     });
     SingleInstance second(nullptr);
