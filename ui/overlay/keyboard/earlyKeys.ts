@@ -12,7 +12,14 @@ let holding: { events: Event[]; release(): void } | null = null;
 export function holdEarlyKeys(target: Window = window): void {
   takeEarlyKeys();
   const events: Event[] = [];
-  const keep = (event: Event) => void events.push(event);
+  const keep = (event: Event) => {
+    // The web view hands a press the page leaves alone back to its window and
+    // passes the next one on only once that has come round, which can hold
+    // the second Escape of a double Escape past its time. An Escape is the
+    // overlay's at every moment, so it is marked handled as it is held.
+    if (event.type === 'keydown' && (event as KeyboardEvent).key === 'Escape') event.preventDefault();
+    events.push(event);
+  };
   for (const type of HELD_TYPES) target.addEventListener(type, keep);
   holding = {
     events,
