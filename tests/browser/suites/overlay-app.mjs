@@ -3,6 +3,7 @@
 // on-demand modules, Shift and the wheel, and the suppressed context menu.
 import { check } from '../harness/runner.mjs';
 import { fakeShellScript, overlaySettings, serveOverlay } from '../overlay-app/fixture.mjs';
+import { screenPixels } from '../harness/pixels.mjs';
 
 export const name = 'overlay-app';
 
@@ -42,31 +43,19 @@ async function alphaNear(page, x, y, radius = 2) {
 
 /** The box of the red text's pixels in `clip`, as the page shows it (editor and canvas alike). */
 async function inkBox(page, clip) {
-  const png = (await page.screenshot({ clip })).toString('base64');
-  const box = await page.evaluate(async ([data, w, h]) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = w;
-    canvas.height = h;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, w, h).data;
-    const found = { top: Infinity, bottom: -1, left: Infinity, right: -1 };
-    for (let y = 0; y < h; y++) {
-      for (let x = 0; x < w; x++) {
-        const [r, g, b] = pixels.subarray(4 * (y * w + x), 4 * (y * w + x) + 3);
-        if (r > 200 && g < 120 && b < 160) {
-          found.top = Math.min(found.top, y);
-          found.bottom = Math.max(found.bottom, y);
-          found.left = Math.min(found.left, x);
-          found.right = Math.max(found.right, x);
-        }
+  const pixels = await screenPixels(page, clip);
+  const box = { top: Infinity, bottom: -1, left: Infinity, right: -1 };
+  for (let y = 0; y < clip.height; y++) {
+    for (let x = 0; x < clip.width; x++) {
+      const [r, g, b] = pixels.slice(4 * (y * clip.width + x), 4 * (y * clip.width + x) + 3);
+      if (r > 200 && g < 120 && b < 160) {
+        box.top = Math.min(box.top, y);
+        box.bottom = Math.max(box.bottom, y);
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
       }
     }
-    return found;
-  }, [png, clip.width, clip.height]);
+  }
   return { top: box.top + clip.y, bottom: box.bottom + clip.y, left: box.left + clip.x, right: box.right + clip.x };
 }
 

@@ -7,6 +7,7 @@ import { check } from '../harness/runner.mjs';
 import { fakeShellScript, overlaySettings, serveOverlay } from '../overlay-app/fixture.mjs';
 import { settled } from '../harness/settle.mjs';
 import { screenshotFolder, serveToolbarPage } from '../toolbar-page/fixture.mjs';
+import { screenPixels as pixels } from '../harness/pixels.mjs';
 
 export const name = 'toolbar';
 
@@ -43,22 +44,6 @@ const box = (page, selector) =>
   });
 const calls = (page, name) => page.evaluate((n) => window.toolbarTest.calls.filter((c) => c.name === n).map((c) => c.args), name);
 const position = (page) => page.evaluate(() => window.toolbarTest.state().position);
-
-/** RGBA of the rendered page in `clip`, read back from a screenshot. */
-async function pixels(page, clip) {
-  const png = (await page.screenshot({ clip })).toString('base64');
-  return page.evaluate(async ([data, w, h]) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = w;
-    canvas.height = h;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return Array.from(context.getImageData(0, 0, w, h).data);
-  }, [png, clip.width, clip.height]);
-}
 
 const at = (data, width, x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3);
 const luminance = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
