@@ -6,7 +6,7 @@ import { resolveUiLanguage } from '../i18n';
 import { useTranslator } from '../i18n/useTranslator';
 import { useElectronEvents } from '../shared/hooks/useElectronEvents';
 import { DrawingCanvas } from './DrawingCanvas';
-import { eventPoint, type XY } from './figures';
+import { eventPoint, loadFigureFont, type XY } from './figures';
 import { LayerBoundary } from './app/LayerBoundary';
 import { startupMetric } from './app/boot';
 import { createOverlayController } from './app/controller';
@@ -110,6 +110,10 @@ export function App(settings: SettingsPayload) {
 
   useEffect(() => {
     startupMetric('renderer_application_mounted');
+    // The default face of text figures is first needed by the first text.
+    // Its matching takes the page a few milliseconds, which are not spent
+    // before the settings' answer and the first frame.
+    void loadFigureFont();
   }, []);
 
   const wantsEditor = state.tool === 'text' || state.textEditorContainer !== null;

@@ -1,3 +1,6 @@
+// First of all: evaluating it asks for the settings, before the rest of the
+// page's modules are evaluated.
+import { takeEarlySettings } from './app/earlySettings';
 import { createRoot } from 'react-dom/client';
 import '../assets/overlay.css';
 import { loadLanguage, resolveUiLanguage } from '../i18n';
@@ -6,13 +9,13 @@ import { ignoreInput } from '../shared/shell';
 import { App } from './App';
 import { bootOverlay } from './app/boot';
 import { languageOf } from './app/settingsState';
-import { loadFigureFont } from './figures';
 
 const container = document.getElementById('root');
 const root = container ? createRoot(container) : null;
 
 void bootOverlay({
   bridge: () => window.electronAPI,
+  earlySettings: takeEarlySettings,
   initCrashReporting,
   // Plain markup rather than a first render of React, whose start would
   // come before the settings' answer is taken; the App's render replaces it.
@@ -31,6 +34,3 @@ void bootOverlay({
       ),
     ),
 });
-// The default face of text figures is needed by the first text; asked for
-// once the settings have been, so its fetch does not go before them.
-void loadFigureFont();
