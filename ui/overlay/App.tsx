@@ -111,8 +111,9 @@ export function App(settings: SettingsPayload) {
   useEffect(() => {
     startupMetric('renderer_application_mounted');
     // The default face of text figures is first needed by the first text.
-    // Its matching takes the page a few milliseconds, which are not spent
-    // before the settings' answer and the first frame.
+    // Matching and fetching it take the page a few milliseconds; asked for
+    // here, they come after the settings' answer and the App's first frame
+    // rather than before them.
     void loadFigureFont();
   }, []);
 

@@ -1,6 +1,3 @@
-// First of all: evaluating it asks for the settings, before the rest of the
-// page's modules are evaluated.
-import { takeEarlySettings } from './app/earlySettings';
 import { createRoot } from 'react-dom/client';
 import '../assets/overlay.css';
 import { loadLanguage, resolveUiLanguage } from '../i18n';
@@ -15,7 +12,6 @@ const root = container ? createRoot(container) : null;
 
 void bootOverlay({
   bridge: () => window.electronAPI,
-  earlySettings: takeEarlySettings,
   initCrashReporting,
   // Plain markup rather than a first render of React, whose start would
   // come before the settings' answer is taken; the App's render replaces it.

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { bootOverlay, startupMetric, unavailableNotice } from './boot';
-import { askSettingsEarly, takeEarlySettings } from './earlySettings';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -109,41 +108,6 @@ describe('boot', () => {
     // The window shows nothing, so it lets the desktop have every click and key.
     expect(deps.ignoreInput).toHaveBeenCalledTimes(1);
     expect(deps.ignoreInput).toHaveBeenCalledWith(true, unavailableNotice('get_settings is not available yet'));
-  });
-
-  // The entry asks as its scripts start; the boot takes that answer as its
-  // first attempt and asks the bridge only to retry.
-  it.each([
-    ['answered', () => Promise.resolve({ theme: 'light' }), 0],
-    ['failed', () => Promise.reject('the settings file is unreadable'), 1],
-  ] as const)('takes a get_settings asked before it as the first attempt when it is %s', async (_, answered, asked) => {
-    const { deps, bridge, metrics } = setup([{ theme: 'dark' }]);
-    await vi.advanceTimersByTimeAsync(40);
-    const answer = answered();
-    const done = bootOverlay({ ...deps, earlySettings: () => ({ answer, askedAt: 10 }) });
-    await vi.advanceTimersByTimeAsync(250);
-    expect(await done).toBe(true);
-    expect(bridge.invokeGetSettings).toHaveBeenCalledTimes(asked);
-    expect(deps.renderApp).toHaveBeenCalledWith(asked ? { theme: 'dark' } : { theme: 'light' });
-    // Measured from the early question.
-    expect(metrics.find((m) => m.name === 'renderer_settings_resolved')?.requestDurationMs).toBe(asked ? 280 : 30);
-    if (asked) expect(console.error).toHaveBeenCalledWith('[Morlith]: get_settings failed (attempt 1):', 'the settings file is unreadable');
-  });
-
-  it('asks early once, through the bridge, and hands the request out once', async () => {
-    takeEarlySettings();
-    const failing = Promise.reject(new Error('no bridge yet'));
-    const bridge = { invokeGetSettings: vi.fn(() => failing) } as unknown as NonNullable<Window['electronAPI']>;
-    askSettingsEarly(bridge);
-    askSettingsEarly(bridge);
-    expect(bridge.invokeGetSettings).toHaveBeenCalledTimes(1);
-    const early = takeEarlySettings();
-    expect(early?.answer).toBe(failing);
-    expect(takeEarlySettings()).toBeNull();
-    // A bridge that throws leaves nothing early: the boot asks in its own way.
-    askSettingsEarly({ invokeGetSettings: () => { throw new Error('gone'); } } as unknown as NonNullable<Window['electronAPI']>);
-    expect(takeEarlySettings()).toBeNull();
-    await expect(early?.answer).rejects.toThrow('no bridge yet');
   });
 
   it('says what failed and that the tray reset is the way out', () => {

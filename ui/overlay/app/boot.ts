@@ -5,7 +5,6 @@
 // defaults.
 import { holdEarlyKeys, takeEarlyKeys } from '../keyboard/earlyKeys';
 import type { ElectronAPI } from '../../shared/bridge';
-import type { EarlySettingsRequest } from './earlySettings';
 import type { SettingsPayload } from './settingsState';
 
 export const SETTINGS_RETRY_WAITS_MS = [250, 500] as const;
@@ -21,8 +20,6 @@ export interface BootDeps {
   prepareTexts?(settings: SettingsPayload): Promise<void>;
   performance?: Pick<Performance, 'now' | 'timeOrigin'>;
   wait?: (ms: number) => Promise<void>;
-  /** A get_settings asked before the boot began; it counts as the first attempt. */
-  earlySettings?(): EarlySettingsRequest | null;
 }
 
 type MetricSender = (name: string, extra?: Record<string, unknown>) => void;
@@ -38,18 +35,14 @@ const defaultWait = (ms: number) => new Promise<void>((resolve) => setTimeout(re
 
 type Answer = { ok: true; settings: SettingsPayload } | { ok: false; error: unknown };
 
-function answerOf(request: Promise<unknown>): Promise<Answer> {
-  return request.then(
-    (settings) => ({ ok: true, settings: settings && typeof settings === 'object' ? (settings as SettingsPayload) : {} }),
-    (error: unknown) => ({ ok: false, error }),
-  );
-}
-
 function askForSettings(deps: BootDeps): Promise<Answer> {
   try {
     const bridge = deps.bridge();
     if (!bridge) return Promise.resolve({ ok: false, error: 'the bridge is not available' });
-    return answerOf(bridge.invokeGetSettings());
+    return bridge.invokeGetSettings().then(
+      (settings) => ({ ok: true, settings: settings && typeof settings === 'object' ? (settings as SettingsPayload) : {} }),
+      (error: unknown) => ({ ok: false, error }),
+    );
   } catch (error) {
     return Promise.resolve({ ok: false, error });
   }
@@ -76,13 +69,11 @@ export async function bootOverlay(deps: BootDeps): Promise<boolean> {
 
   // The window may have the keyboard already; the App takes these keys.
   holdEarlyKeys();
-  // Asked before the page does anything else (or earlier still, as its
-  // scripts started): what the page asks of the native side afterwards (its
-  // metrics, its fonts) and its first frame would otherwise come before the
-  // answer. What is shown keeps its order.
-  const early = deps.earlySettings?.() ?? null;
-  const t0 = early ? early.askedAt : perf.now();
-  let pending = early ? answerOf(early.answer) : askForSettings(deps);
+  // Asked before the page does anything else: what the page asks of the
+  // native side afterwards (its metrics, its fonts) and its first frame
+  // would otherwise come before the answer. What is shown keeps its order.
+  const t0 = perf.now();
+  let pending = askForSettings(deps);
   deps.initCrashReporting('app');
   console.log('[Morlith]: Main page loading...');
   startupMetric('renderer_entry_loaded');
