@@ -2,6 +2,7 @@
 // end the process by itself, with exit code 0, and leave the settings file
 // as it was.
 import { readFileSync } from 'node:fs';
+import { chooseTrayEntry } from '../tray.mjs';
 
 // The close button of the default horizontal toolbar at 5,5: two buttons
 // (36 px and a 4 px gap each) to the right of the camera.
@@ -45,28 +46,12 @@ globalThis.appTest('the toolbar close button ends the program with exit code 0',
   });
 }, { setups: ['default', 'openbox'] });
 
-async function gdbus(ctx, dest, path, method, ...args) {
-  const r = await ctx.sh('gdbus', ['call', '--session', '--dest', dest, '--object-path', path, '--method', method, ...args]);
-  if (r.code !== 0) throw new Error(`${method} on ${dest}${path}: ${r.stderr}`);
-  return r.stdout;
-}
-
 // The set-up's StatusNotifier watcher lists the tray icons as they register;
 // a panel would show this one's menu, and the user picks Quit in it.
 globalThis.appTest('the tray Quit entry ends the program with exit code 0', async (ctx) => {
   const since = ctx.desktop.trayItems.length;
   await quitsCleanly(ctx, async () => {
     const item = await ctx.waitFor('the tray icon registered', () => ctx.desktop.trayItems[since]);
-    const menu = (await gdbus(ctx, item.name, item.path, 'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu'))
-      .match(/objectpath '([^']+)'/)?.[1];
-    if (!menu) throw new Error('the tray icon names no menu');
-    const layout = await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
-    const id = layout.match(/\((\d+), \{[^}]*'label': <'Quit'>/)?.[1];
-    if (!id) throw new Error(`no tray entry "Quit" in ${layout}`);
-    // The program may be gone before its menu answers the click: that is
-    // the click working, not failing.
-    await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0').catch((error) => {
-      if (!/NoReply|ServiceUnknown/.test(error.message)) throw error;
-    });
+    await chooseTrayEntry(ctx, item, 'Quit', { endsProgram: true });
   });
 }, { setups: ['sway'] });

@@ -6,6 +6,7 @@ import { spawn } from 'node:child_process';
 import { chownSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chooseTrayEntry } from '../tray.mjs';
 
 const FOLDER = ['.config', 'br.kelbrin.orvanta'];
 const UNLOADABLE = [
@@ -39,22 +40,6 @@ async function startTrayWatcher(ctx, folder) {
   });
   await ctx.waitFor('the StatusNotifier watcher', () => watcher.output.startsWith('ready'));
   return watcher;
-}
-
-async function gdbus(ctx, dest, path, method, ...args) {
-  const r = await ctx.sh('gdbus', ['call', '--session', '--dest', dest, '--object-path', path, '--method', method, ...args]);
-  if (r.code !== 0) throw new Error(`${method} on ${dest}${path}: ${r.stderr}`);
-  return r.stdout;
-}
-
-async function chooseTrayEntry(ctx, item, label) {
-  const menu = (await gdbus(ctx, item.name, item.path, 'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu'))
-    .match(/objectpath '([^']+)'/)?.[1];
-  if (!menu) throw new Error('the tray icon names no menu');
-  const layout = await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
-  const id = layout.match(new RegExp(`\\((\\d+), \\{[^}]*'label': <'${label}'>`))?.[1];
-  if (!id) throw new Error(`no tray entry "${label}" in ${layout}`);
-  await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0');
 }
 
 const count = (text, part) => text.split(part).length - 1;

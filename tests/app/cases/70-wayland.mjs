@@ -5,6 +5,7 @@
 // the Wayland backend.
 import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { chooseTrayEntry } from '../tray.mjs';
 
 const BORDER = [178, 242, 187]; // the drawing border, #B2F2BB
 
@@ -105,7 +106,7 @@ globalThis.appTest('on a wlroots session the overlay covers the output as a laye
 
     // The tray's Show/Hide takes the settings window away for the overlay;
     // opened again, it is mapped anew, and undecorated again.
-    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await chooseRegisteredEntry(ctx, 'Show/Hide App', trayItem);
     await ctx.waitFor('the settings window gone for the overlay', async () =>
       windowsNamed(JSON.parse(await sway(ctx, '-t', 'get_tree')), 'Orvanta Settings').length === 0);
     await type(ctx, 'the settings window in the tree again', ['-M', 'ctrl', '-k', 'comma', '-m', 'ctrl'], async () =>
@@ -131,24 +132,12 @@ async function click(ctx, { x, y }) {
   for (const command of [`cursor set ${x} ${y}`, 'cursor press button1', 'cursor release button1']) await sway(ctx, 'seat', 'seat0', ...command.split(' '));
 }
 
-async function gdbus(ctx, dest, path, method, ...args) {
-  const r = await ctx.sh('gdbus', ['call', '--session', '--dest', dest, '--object-path', path, '--method', method, ...args]);
-  if (r.code !== 0) throw new Error(`${method} on ${dest}${path}: ${r.stderr}`);
-  return r.stdout;
-}
-
 // Chooses an entry of the program's tray menu as a panel does when the user
 // clicks it: over the menu of the icon that the program registered with the
 // StatusNotifier watcher as the `since`-th registration of the set-up.
-async function chooseTrayEntry(ctx, label, since) {
+async function chooseRegisteredEntry(ctx, label, since) {
   const item = await ctx.waitFor('the tray icon registered', () => ctx.desktop.trayItems[since]);
-  const menu = (await gdbus(ctx, item.name, item.path, 'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu'))
-    .match(/objectpath '([^']+)'/)?.[1];
-  if (!menu) throw new Error('the tray icon names no menu');
-  const layout = await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
-  const id = layout.match(new RegExp(`\\((\\d+), \\{[^}]*'label': <'${label}'>`))?.[1];
-  if (!id) throw new Error(`no tray entry "${label}" in ${layout}`);
-  await gdbus(ctx, item.name, menu, 'com.canonical.dbusmenu.Event', id, 'clicked', '<0>', '0');
+  await chooseTrayEntry(ctx, item, label);
 }
 
 globalThis.appTest('on a wlroots session the camera button saves the output through the compositor and the tray toggles the layer surface', async (ctx) => {
@@ -184,9 +173,9 @@ globalThis.appTest('on a wlroots session the camera button saves the output thro
     const left = await toolbarDeviation(ctx, file);
     if (left > 0.02) throw new Error(`the screenshot shows the toolbar (its strip varies by ${left})`);
 
-    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await chooseRegisteredEntry(ctx, 'Show/Hide App', trayItem);
     await ctx.waitFor('the overlay hidden from the tray', async () => !(await shown()));
-    await chooseTrayEntry(ctx, 'Show/Hide App', trayItem);
+    await chooseRegisteredEntry(ctx, 'Show/Hide App', trayItem);
     await ctx.waitFor('the overlay shown from the tray', shown);
   } catch (error) {
     error.message += `\n${app.describe()}`;
