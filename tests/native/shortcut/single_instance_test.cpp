@@ -20,6 +20,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A connection of its own to the session bus, not the process's shared one.
+GDBusConnection* own_session_connection() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address,
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    return connection;
+}
+
 struct Handover {
     std::vector<std::string> args;
     std::string cwd;
@@ -79,13 +91,7 @@ TEST_F(SingleInstanceBus, ASecondLaunchFindsTheFirstAndHandsOverItsArguments) {
 class HandOverWatch {
 public:
     HandOverWatch() {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address,
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
+        connection_ = own_session_connection();
         if (!connection_) return;
         g_dbus_connection_add_filter(connection_, on_message, this, nullptr);
         const gchar* rules[] = {"type='method_call',member='ExecuteCallback'", nullptr};
@@ -229,13 +235,7 @@ public:
     enum class Behaviour { errors, answers_something_else, never_answers, has_no_object };
 
     explicit Impostor(Behaviour behaviour) : behaviour_(behaviour) {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address,
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
+        connection_ = own_session_connection();
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
         if (behaviour != Behaviour::has_no_object) {

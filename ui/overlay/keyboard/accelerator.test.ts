@@ -7,6 +7,16 @@ const event = (init: Partial<AcceleratorEvent>): AcceleratorEvent => ({
   key: '', metaKey: false, ctrlKey: false, altKey: false, shiftKey: false, ...init,
 });
 
+beforeEach(() => {
+  vi.useFakeTimers();
+  resetPalette();
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
 describe('matchAccelerator takes the character the layout gives', () => {
   it.each<[string, string, Partial<AcceleratorEvent>, boolean]>([
     // AZERTY: the comma sits where QWERTY has M, A where it has Q.
@@ -45,16 +55,6 @@ describe('matchAccelerator takes the character the layout gives', () => {
 });
 
 describe('a binding pressed again', () => {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    resetPalette();
-    vi.spyOn(console, 'log').mockImplementation(() => undefined);
-  });
-  afterEach(() => {
-    vi.useRealTimers();
-    vi.restoreAllMocks();
-  });
-
   // The web view marks a press as a repeat when it saw no release since the
   // key's last press; the release of a press that hid the window went to
   // whichever window had the keyboard next.
@@ -80,16 +80,6 @@ describe('a binding pressed again', () => {
 });
 
 describe('the default bindings on other layouts', () => {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    resetPalette();
-    vi.spyOn(console, 'log').mockImplementation(() => undefined);
-  });
-  afterEach(() => {
-    vi.useRealTimers();
-    vi.restoreAllMocks();
-  });
-
   it('Ctrl with the comma opens the settings on AZERTY, and the key on the comma position does not', () => {
     const o = makeOverlay();
     const azerty = o.key({ key: ',', code: 'KeyM', ctrl: true });
