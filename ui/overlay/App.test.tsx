@@ -72,6 +72,15 @@ const pointer = {
 
 const key = (init: KeyboardEventInit, type: 'keyDown' | 'keyUp' = 'keyDown') => act(() => void fireEvent[type](window, init));
 
+// The text editor once it is there and has the focus, which it takes in the
+// effect after its first render.
+const focusedEditor = (container: HTMLElement) =>
+  waitFor(() => {
+    const element = container.querySelector('#contentEditable') as HTMLElement | null;
+    if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
+    return element;
+  });
+
 let saved: unknown;
 beforeEach(() => {
   saved = window.electronAPI;
@@ -253,12 +262,7 @@ describe('App', () => {
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
     await key({ key: '8' });
     await pointer.down(100, 120);
-    const editor = await waitFor(() => {
-      const element = container.querySelector('#contentEditable') as HTMLElement | null;
-      // It takes the focus in the effect after its first render.
-      if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
-      return element;
-    });
+    const editor = await focusedEditor(container);
     expect(editor.style.top).toBe('120px');
     // Keys belong to the editor while it is open.
     await key({ key: '2' });
@@ -276,11 +280,7 @@ describe('App', () => {
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
     await key({ key: '8' });
     await pointer.down(100, 120);
-    const editor = await waitFor(() => {
-      const element = container.querySelector('#contentEditable') as HTMLElement | null;
-      if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
-      return element;
-    });
+    const editor = await focusedEditor(container);
     editor.textContent = 'Hello';
     await act(() => void fireEvent.keyDown(editor, { key: 'Escape', code: 'Escape' }));
     expect(canvas.props!.allFigures).toMatchObject([{ type: 'text', text: 'Hello' }]);
@@ -293,15 +293,9 @@ describe('App', () => {
   it('a text resized to twice its size keeps that scale and its new top-left corner through an edit', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
-    const focusedEditor = () =>
-      waitFor(() => {
-        const element = container.querySelector('#contentEditable') as HTMLElement | null;
-        if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
-        return element;
-      });
     await key({ key: '8' });
     await pointer.down(300, 200);
-    (await focusedEditor()).textContent = 'Hello';
+    (await focusedEditor(container)).textContent = 'Hello';
     await act(() => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
     const [made] = canvas.props!.allFigures;
     // 105 x 52.5 px; its top-left handle sits 5 px outside the corner.
@@ -316,7 +310,7 @@ describe('App', () => {
     expect(canvas.props!.allFigures[0]).toMatchObject({ scale: 2, points: [[195, 147.5]] });
 
     await key({ key: 'Enter' });
-    const editor = await focusedEditor();
+    const editor = await focusedEditor(container);
     expect([editor.style.left, editor.style.top, editor.style.transform]).toEqual(['195px', '147.5px', 'scale(2)']);
     editor.textContent = 'Hello again';
     await act(() => void fireEvent.keyDown(editor, { key: 'Escape' }));
@@ -327,15 +321,9 @@ describe('App', () => {
   it('tells the canvas which figure is being drawn when a text its press committed lands above it', async () => {
     installBridge();
     const { container } = render(<App {...DEFAULT_SETTINGS} />);
-    const focusedEditor = () =>
-      waitFor(() => {
-        const element = container.querySelector('#contentEditable') as HTMLElement | null;
-        if (!element || document.activeElement !== element) throw new Error('no focused editor yet');
-        return element;
-      });
     await key({ key: '8' });
     await pointer.down(100, 120);
-    (await focusedEditor()).textContent = 'Hi';
+    (await focusedEditor(container)).textContent = 'Hi';
     await act(() => void fireEvent.keyDown(document.activeElement!, { key: 'Escape' }));
     // The text copied, pasted with the pen current and opened in the editor.
     await key({ key: '1' });
@@ -345,7 +333,7 @@ describe('App', () => {
     await key({ key: '2' });
     await key({ key: 'v', ctrlKey: true });
     await key({ key: 'Enter' });
-    await focusedEditor();
+    await focusedEditor(container);
 
     await pointer.down(300, 300);
     await waitFor(() => expect(canvas.props!.allFigures.map((f) => f.type)).toEqual(['text', 'pen', 'text']));
