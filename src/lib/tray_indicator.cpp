@@ -206,6 +206,14 @@ Status create_tray(AppState& state, const TrayLabels& labels, TrayChoiceHandler 
     // Without an icon file the indicator still carries the menu.
     auto icon = write_tray_icon_file();
     std::string icon_name = icon.ok() ? kIconName : "";
+    // The indicator asks for the session bus and, apart from that, watches
+    // for the StatusNotifier watcher. When the watcher's answer comes first,
+    // it makes its proxy on a bus it does not have yet: a GIO critical, seen
+    // under load with a watcher already running. With the bus connected
+    // here, its own request is answered before any reply from the bus can
+    // be. Held for the life of the process, as the indicator holds it.
+    static GDBusConnection* const session_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    (void)session_bus;
     AppIndicator* indicator = library->create(kIndicatorId, icon_name.c_str(), kCategoryApplicationStatus);
     if (!indicator) return make_error("the tray icon could not be created");
     if (icon.ok() && library->set_icon_theme_path)
