@@ -105,7 +105,7 @@ globalThis.appTest('every press of the show/hide key from an X window shows the 
       await holdOnSeat(ctx, 'escape', 20);
       await sleep(80);
       await holdOnSeat(ctx, 'escape', 20);
-      await ctx.waitFor('the overlay hidden by a double Escape', async () => !(await overlayShown(ctx, app)), { timeout: 3000 });
+      await ctx.waitFor(`the overlay hidden by double Escape ${show + 1}`, async () => !(await overlayShown(ctx, app)), { timeout: 3000 });
       await ctx.waitFor('the xterm focused', async () => (await ctx.sh('xdotool', ['getwindowfocus'])).stdout.trim() === String(other), { timeout: 3000 });
       await holdOnSeat(ctx, 'ctrl+shift+d', 300);
       await ctx.waitFor(`the overlay shown by press ${show + 1} of the key`, () => overlayShown(ctx, app), { timeout: 3000 });

@@ -249,6 +249,8 @@ describe('Escape', () => {
   it.each<[string, number | undefined, number]>([
     ['a stamp from the time origin, heard 800 ms late', 9_200, 1_700_000_000_000 - 800],
     ['a stamp from the epoch, heard 800 ms late', 1_700_000_000_000 - 800, 1_700_000_000_000 - 800],
+    ['a stamp from the time origin, rounded past the page clock', 10_000.4, 1_700_000_000_000],
+    ['a stamp from the epoch, rounded past the overlay clock', 1_700_000_000_000.4, 1_700_000_000_000],
     ['no stamp', undefined, 1_700_000_000_000],
     ['a stamp of nothing', 0, 1_700_000_000_000],
   ])('a press is timed by when the key went down: %s', (_what, timeStamp, expected) => {

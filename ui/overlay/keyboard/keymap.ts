@@ -100,14 +100,16 @@ export function leaveToEditor(event: object): void {
  * late: held back while it starts, or queued behind a long task. The
  * double Escape goes by when the keys were pressed, not by when they came.
  * Engines stamp events from the page's time origin, as performance.now()
- * counts; a stamp beyond that count is one from the epoch (jsdom, older
- * engines).
+ * counts, or from the epoch (jsdom, older engines): a stamp is read on the
+ * clock it lies nearer to. A press heard at once can bear a stamp a fraction
+ * of a millisecond past performance.now(), the two being rounded apart.
  */
 export function pressTime(event: Pick<KeyEventLike, 'timeStamp'>, now: number, clock: Pick<Performance, 'now'> | undefined = globalThis.performance): number {
   const stamp = event.timeStamp;
   if (!stamp || !Number.isFinite(stamp)) return now;
   const sinceOrigin = clock?.now();
-  const age = sinceOrigin !== undefined && stamp <= sinceOrigin ? sinceOrigin - stamp : now - stamp;
+  const fromOrigin = sinceOrigin !== undefined && Math.abs(sinceOrigin - stamp) < Math.abs(now - stamp);
+  const age = fromOrigin ? sinceOrigin - stamp : now - stamp;
   return now - Math.max(0, age);
 }
 
